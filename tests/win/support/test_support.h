@@ -1,0 +1,38 @@
+#pragma once
+// What the Windows tests share: reaching the Unix side of Wine (xdotool, ImageMagick),
+// waiting for messages with a time limit, and the paths the test run hands over.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace ekranix::testing {
+
+// The value of an environment variable, "" when unset.
+std::string EnvText(const char* name);
+
+// A Unix path as Wine's Z: drive shows it to Windows programs.
+std::wstring WinePathFromUnix(const std::string& unix_path);
+
+// A program the build made (under EKRANIX_BINARY_DIR/helpers), as a Windows path.
+std::wstring HelperProgramPath(const char* name);
+
+// Runs a shell command, UTF-8 text, on the Unix side (sh -c) and waits for it; stdout is appended to
+// *output when given. Returns its exit status, or -1 when it did not finish in time.
+// Wine gives no waitable handle for a Unix process, so completion is seen through a file.
+int RunUnixShell(const std::string& command, std::string* output = nullptr,
+                 DWORD timeout_ms = 20000);
+
+// Starts a Windows program with the given command line and waits for it to end.
+// Returns its exit code, or -1 when it could not be started or did not end in time.
+int RunWindowsProgram(const std::wstring& program, const std::wstring& arguments,
+                      DWORD timeout_ms = 20000);
+
+// Dispatches this thread's messages until done() is true or the time is up; returns done().
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeout_ms);
+
+// The X window id and the screen rectangle of the first X window whose name is exactly
+// name (xdotool search); false when there is none.
+bool FindXWindow(const std::string& name, RECT* screen_rect);
+
+}  // namespace ekranix::testing

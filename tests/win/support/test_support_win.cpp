@@ -1,0 +1,147 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace ekranix::testing {
+
+std::string EnvText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::wstring WinePathFromUnix(const std::string& unix_path) {
+  std::wstring path = L"Z:";
+  for (char c : unix_path) path += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return path;
+}
+
+std::wstring HelperProgramPath(const char* name) {
+  return WinePathFromUnix(EnvText("EKRANIX_BINARY_DIR") + "/helpers/" + name);
+}
+
+namespace {
+
+std::string ReadWholeFile(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::wstring WideFromUtf8(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+  return wide;
+}
+
+// Quotes one argument so that the Windows command-line rules give it back unchanged.
+std::string WindowsQuoted(const std::string& text) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+}  // namespace
+
+int RunUnixShell(const std::string& command, std::string* output, DWORD timeout_ms) {
+  static int serial = 0;
+  const std::string base = "/tmp/ekranix-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(++serial);
+  const std::string out_file = base + ".out", status_file = base + ".status";
+  const std::string script = "(" + command + ") >" + out_file + " 2>&1; echo $? >" + status_file + ".tmp; mv " +
+                             status_file + ".tmp " + status_file;
+  std::wstring line = L"Z:\\bin\\sh -c " + WideFromUtf8(WindowsQuoted(script));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  const std::wstring status_path = WinePathFromUnix(status_file), out_path = WinePathFromUnix(out_file);
+  const DWORD start = GetTickCount();
+  int status = -1;
+  while (GetTickCount() - start < timeout_ms) {
+    if (GetFileAttributesW(status_path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      status = std::atoi(ReadWholeFile(status_path).c_str());
+      break;
+    }
+    Sleep(10);
+  }
+  if (output) *output += ReadWholeFile(out_path);
+  DeleteFileW(status_path.c_str());
+  DeleteFileW(out_path.c_str());
+  return status;
+}
+
+int RunWindowsProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeout_ms) {
+  std::wstring line = L"\"" + program + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
+  CloseHandle(process.hThread);
+  int result = -1;
+  if (WaitForSingleObject(process.hProcess, timeout_ms) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) result = static_cast<int>(code);
+  } else {
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hProcess);
+  return result;
+}
+
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout_ms) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms - elapsed < 50 ? timeout_ms - elapsed : 50, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+bool FindXWindow(const std::string& name, RECT* screen_rect) {
+  std::string text;
+  const std::string command = "id=$(xdotool search --name '^" + name +
+                              "$' | head -n1); [ -n \"$id\" ] && xdotool getwindowgeometry --shell $id";
+  if (RunUnixShell(command, &text) != 0) return false;
+  long x = 0, y = 0, width = 0, height = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const long value = std::atol(line.c_str() + equals + 1);
+    if (key == "X") x = value;
+    if (key == "Y") y = value;
+    if (key == "WIDTH") width = value;
+    if (key == "HEIGHT") height = value;
+  }
+  if (width <= 0 || height <= 0) return false;
+  if (screen_rect) *screen_rect = RECT{x, y, x + width, y + height};
+  return true;
+}
+
+}  // namespace ekranix::testing
