@@ -38,3 +38,5 @@ if(benchmark_FOUND)
     target_link_libraries(${stem} PRIVATE ekranix_portable benchmark::benchmark Threads::Threads)
   endforeach()
 endif()
+
+add_test(NAME build.layers COMMAND ${EKRANIX_HARNESS}/check-layers ${CMAKE_SOURCE_DIR}/src)

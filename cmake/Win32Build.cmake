@@ -24,6 +24,7 @@ target_link_options(ekranix_core PUBLIC ${static_flags})
 add_executable(Ekranix WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win.cpp ${CMAKE_SOURCE_DIR}/resources/ekranix.rc)
 target_link_libraries(Ekranix PRIVATE ekranix_core)
 set_target_properties(Ekranix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(Ekranix PRIVATE -s)
 
 # One Wine session for the whole test run; Windows tests take turns on its display.
 set(session ${CMAKE_BINARY_DIR}/wine)
@@ -83,3 +84,6 @@ foreach(script IN LISTS e2e_scripts)
   string(REGEX REPLACE "_test$" "" short ${stem})
   ekranix_wine_test(e2e.${short} bash ${script})
 endforeach()
+
+# The shipped file itself: its kind, its imports, its resources.
+add_test(NAME build.executable COMMAND ${EKRANIX_HARNESS}/check-executable $<TARGET_FILE:Ekranix>)
