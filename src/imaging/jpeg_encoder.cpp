@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include <jpeglib.h>
 
 #include "runtime/open_file.h"
 
 static_assert(JPEG_LIB_VERSION == 62, "the libjpeg 6b interface");
+#ifndef JCS_EXTENSIONS
+#error "libjpeg-turbo is needed: it takes blue, green, red rows as they are"
+#endif
 
 namespace ekranix::imaging {
 
@@ -34,19 +35,10 @@ struct JumpingErrorManager {
 
 void KeepQuiet(j_common_ptr) {}
 
-// Blue, green, red to red, green, blue.
-void ToRgb(const unsigned char* bgr, unsigned char* rgb, int width) {
-  for (int x = 0; x < width; ++x, bgr += 3, rgb += 3) {
-    rgb[0] = bgr[2];
-    rgb[1] = bgr[1];
-    rgb[2] = bgr[0];
-  }
-}
-
 // All of libjpeg's work. It holds only plain data, so an error can jump back here without
-// skipping a destructor; the stream and the row buffer belong to the caller.
+// skipping a destructor; the stream belongs to the caller.
 int CompressRows(std::FILE* file, const unsigned char* rows, int width, int height, int stride,
-                 int level, unsigned char* row) {
+                 int level) {
   jpeg_compress_struct codec;
   JumpingErrorManager errors;
   std::memset(&codec, 0, sizeof codec);  // so that destroying it is safe at any point
@@ -64,14 +56,15 @@ int CompressRows(std::FILE* file, const unsigned char* rows, int width, int heig
   codec.image_width = static_cast<JDIMENSION>(width);
   codec.image_height = static_cast<JDIMENSION>(height);
   codec.input_components = 3;
-  codec.in_color_space = JCS_RGB;
+  // The rows' blue, green, red order as it is: libjpeg-turbo's colour conversion reads it
+  // directly, with the same results as red, green, blue rows (JCS_RGB) would give.
+  codec.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&codec);
   jpeg_set_quality(&codec, level * 10, FALSE);
   jpeg_start_compress(&codec, TRUE);
   for (int i = 0; i < height; ++i) {
-    // The buffer is bottom-up: the picture's top row is its last.
-    ToRgb(rows + static_cast<std::ptrdiff_t>(height - 1 - i) * stride, row, width);
-    JSAMPROW scanline = row;
+    // The buffer is bottom-up: the picture's top row is its last. libjpeg only reads rows.
+    JSAMPROW scanline = const_cast<unsigned char*>(rows + static_cast<std::ptrdiff_t>(height - 1 - i) * stride);
     jpeg_write_scanlines(&codec, &scanline, 1);
   }
   jpeg_finish_compress(&codec);
@@ -94,9 +87,7 @@ int JpegEncodeFile(const char* path, const unsigned char* rows, int width, int h
   std::FILE* file = runtime::OpenFileForWriting(path);
   if (!file) return 0;
   const int level = std::clamp(quality, 0, 10);
-  const std::size_t row_bytes = width > 0 ? static_cast<std::size_t>(width) * 3 : 1;
-  std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[row_bytes]);
-  int written = row && rows ? CompressRows(file, rows, width, height, stride, level, row.get()) : 0;
+  int written = rows ? CompressRows(file, rows, width, height, stride, level) : 0;
   if (std::fclose(file) != 0) written = 0;
   return written;
 }

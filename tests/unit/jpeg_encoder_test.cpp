@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,53 @@ TEST(JpegEncoder, NarrowRowsWithAndWithoutPaddingConvertToTheirLastPixel) {
     ASSERT_EQ(back.width, width);
     ASSERT_EQ(back.height, 6);
     EXPECT_LE(LargestChannelDifference(back, picture), 6);
+  }
+}
+
+// libjpeg itself, given the picture top row first as red, green, blue (JCS_RGB), with the
+// encoder's settings: trace level -1, defaults, quality 10 x level, not forced to baseline.
+Bytes LibjpegFromRgb(const Picture& picture, int level) {
+  Bytes rgb;
+  for (std::uint32_t c : picture.pixels) {
+    rgb.push_back(static_cast<std::uint8_t>(c >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(c >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(c));
+  }
+  jpeg_compress_struct codec;
+  jpeg_error_mgr errors;
+  codec.err = jpeg_std_error(&errors);
+  errors.trace_level = -1;
+  jpeg_create_compress(&codec);
+  unsigned char* out = nullptr;
+  unsigned long out_size = 0;
+  jpeg_mem_dest(&codec, &out, &out_size);
+  codec.image_width = static_cast<JDIMENSION>(picture.width);
+  codec.image_height = static_cast<JDIMENSION>(picture.height);
+  codec.input_components = 3;
+  codec.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&codec);
+  jpeg_set_quality(&codec, level * 10, FALSE);
+  jpeg_start_compress(&codec, TRUE);
+  while (codec.next_scanline < codec.image_height) {
+    JSAMPROW row = &rgb[static_cast<std::size_t>(codec.next_scanline) * picture.width * 3];
+    jpeg_write_scanlines(&codec, &row, 1);
+  }
+  jpeg_finish_compress(&codec);
+  jpeg_destroy_compress(&codec);
+  Bytes file(out, out + out_size);
+  std::free(out);
+  return file;
+}
+
+TEST(JpegEncoder, FileIsWhatLibjpegMakesOfTheSamePictureInRedGreenBlue) {
+  for (int width : {1, 4, 5, 17, 64}) {
+    for (int level : {0, 3, 8, 10}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", level " + std::to_string(level));
+      const Picture picture = MakePicture(width, 21, [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 37 + y * 11) % 256 << 16 | (x * y) % 256 << 8 | (255 - 9 * y) % 256);
+      });
+      EXPECT_EQ(Encode(picture, level), LibjpegFromRgb(picture, level));
+    }
   }
 }
 
