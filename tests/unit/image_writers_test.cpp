@@ -139,6 +139,12 @@ TEST(ImageWriters, WriteFailingHalfWayReturnsZeroAndTheProcessGoesOn) {
       const std::size_t written = ReadFileBytes(cut).size();
       EXPECT_LE(written, limit);  // left as far as it got
     }
+    // A disk that is full from the first byte on.
+    if (FileExists("/dev/full")) {
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(writer.write("/dev/full", rows.rows(), 256, 256, rows.stride, 8), 0);
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
     // Still alive, and writing works again.
     EXPECT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 8), 1);
     EXPECT_EQ(ReadFileBytes(whole).size(), full_size);
