@@ -28,7 +28,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kJpegLevel = 8;
-constexpr int kRepetitions = 9;  // libjpeg quality 80, the default setting's level
+constexpr int kRepetitions = 15;  // libjpeg quality 80, the default setting's level
 
 std::uint32_t Hash(std::uint32_t x) {
   x ^= x >> 16;
@@ -117,9 +117,15 @@ const Pictures& Desktop() {
         unsigned char* bgr = &p.bgrRows[static_cast<std::size_t>(kHeight - 1 - y) * p.stride + 3 * x];
         bgr[0] = c & 0xFF, bgr[1] = (c >> 8) & 0xFF, bgr[2] = c >> 16;
       }
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ekranix-bench.XXXXXX";
-    p.folder = mkdtemp(pattern.data());
+    // A memory file system when there is one, so that the disk's write-back does not blur
+    // the figures; EKRANIX_BENCH_FOLDER chooses another place.
+    std::string base = "/tmp";
+    std::error_code ignored;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) base = tmp;
+    if (std::filesystem::is_directory("/dev/shm", ignored)) base = "/dev/shm";
+    if (const char* chosen = std::getenv("EKRANIX_BENCH_FOLDER"); chosen && *chosen) base = chosen;
+    std::string pattern = base + "/ekranix-bench.XXXXXX";
+    if (const char* made = mkdtemp(pattern.data())) p.folder = made;
     return p;
   }();
   return pictures;
@@ -261,7 +267,11 @@ int main(int argc, char** argv) {
   arguments.insert(arguments.begin() + 1, interleave);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
-  Desktop();
+  if (Desktop().folder.empty()) {
+    std::fprintf(stderr, "encoders_bench: cannot make a folder for the files\n");
+    return 1;
+  }
+  std::printf("files in %s\n", Desktop().folder.c_str());
   const struct {
     const char* format;
     void (*adapter)(benchmark::State&);
