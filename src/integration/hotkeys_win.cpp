@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "runtime/window_objects.h"
+
 namespace ekranix::integration {
 
 namespace {
@@ -51,6 +53,18 @@ std::uint32_t HotkeyRegister(HWND window, std::int32_t virtualKey, HotkeyCallbac
 
 const HotkeyEntry* HotkeySlot(std::int32_t id) {
   return IsFilledSlot(id) ? &table.slots[static_cast<std::size_t>(id)] : nullptr;
+}
+
+int HotkeyWaitEvent() {
+  for (;;) {
+    const int kind = runtime::WaitEvent();
+    if (kind != WM_HOTKEY || !table.initialised) return kind;
+    const std::uintptr_t id = runtime::EventMessageWParam();
+    if (id >= static_cast<std::uintptr_t>(HOTKEY_SLOTS) || !IsFilledSlot(static_cast<std::int64_t>(id))) return kind;
+    // Taken first: the callback may change the table.
+    const HotkeyCallback callback = table.slots[id].callback;
+    callback();
+  }
 }
 
 }  // namespace ekranix::integration

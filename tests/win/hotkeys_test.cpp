@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "integration/hotkeys.h"
+#include "runtime/window_objects.h"
 #include "test_support.h"
 
 using namespace ekranix::integration;
+using ekranix::runtime::EventMessageWParam;
+using ekranix::testing::HelperProgramPath;
+using ekranix::testing::RunWindowsProgram;
 
 namespace {
 
@@ -23,6 +27,11 @@ HWND MakeWindow(const wchar_t* title) {
   return CreateWindowExW(0, L"Static", title, WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, GetModuleHandleW(nullptr),
                          nullptr);
 }
+
+// Presses the keys together through SendInput from a second program, as a user would.
+void PressKeys(const std::wstring& keys) { ASSERT_EQ(RunWindowsProgram(HelperProgramPath("sendkeys.exe"), keys), 0); }
+
+constexpr UINT kOtherEvent = WM_APP + 5;
 
 // True when nobody holds the combination: the system lets a new registration have it.
 bool CombinationIsFree(HWND window, UINT modifiers, UINT key) {
@@ -39,6 +48,10 @@ TEST(HotkeysBeforeInit, RegisterIsRefused_AndNoSlotExists) {
   EXPECT_EQ(HotkeyRegister(window, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), HOTKEY_BAD_ARGUMENTS);
   EXPECT_EQ(HotkeySlot(0), nullptr);
   EXPECT_TRUE(CombinationIsFree(window, 0, VK_SNAPSHOT));
+  // The wait is the window layer's own.
+  PostMessageW(window, WM_HOTKEY, 0, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), WM_HOTKEY);
+  EXPECT_EQ(EventMessageWParam(), 0u);
   DestroyWindow(window);
 }
 
@@ -178,6 +191,62 @@ TEST_F(HotkeysTest, The1002ndAcceptedRegistration_FindsTheTableFull) {
   EXPECT_EQ(HotkeySlot(0), nullptr);
   EXPECT_EQ(HotkeyRegister(first_, VK_F20, RunAll, "Again", 0, 0, 0), 1u);
   EXPECT_EQ(HotkeySlot(0)->name, "Again");
+}
+
+TEST_F(HotkeysTest, ThreeQuickPrintScreens_RunThreeCallbacksInOneWait_WhichReturnsTheNextOtherEvent) {
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 1u);
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunWin, "EkranWin", 0, 0, 1), 1u);
+  for (int press = 0; press < 3; ++press) PressKeys(L"44");
+  PostMessageW(first_, kOtherEvent, 77, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+  EXPECT_EQ(runs, (std::vector<std::string>{"all", "all", "all"}));
+  EXPECT_EQ(EventMessageWParam(), 77u);
+}
+
+TEST_F(HotkeysTest, EachKeyCombination_RunsOnlyItsOwnCallback) {
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 1u);
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunWin, "EkranWin", 0, 0, 1), 1u);
+  // PrintScreen, Ctrl+PrintScreen, Shift+PrintScreen, Alt+PrintScreen, Ctrl+PrintScreen.
+  for (const wchar_t* keys : {L"44", L"17 44", L"16 44", L"18 44", L"17 44"}) PressKeys(keys);
+  PostMessageW(first_, kOtherEvent, 0, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+  EXPECT_EQ(runs, (std::vector<std::string>{"all", "win", "win"}));
+}
+
+TEST_F(HotkeysTest, HotkeyMessageOfNoFilledSlot_IsReturnedLikeAnyMessage) {
+  ASSERT_EQ(HotkeyRegister(first_, VK_F19, RunAll, "Filled", 0, 0, 0), 1u);
+  for (WPARAM id : {WPARAM(1), WPARAM(1000), WPARAM(1001), static_cast<WPARAM>(-1), static_cast<WPARAM>(-2)}) {
+    PostMessageW(first_, WM_HOTKEY, id, 0);
+    EXPECT_EQ(HotkeyWaitEvent(), WM_HOTKEY) << id;
+    EXPECT_EQ(EventMessageWParam(), id);
+  }
+  EXPECT_TRUE(runs.empty());
+  // Slot 0 is filled: its message is not returned, the one after it is.
+  PostMessageW(first_, WM_HOTKEY, 0, 0);
+  PostMessageW(first_, kOtherEvent, 0, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+  EXPECT_EQ(runs, std::vector<std::string>{"all"});
+}
+
+// A hotkey that arrives while a callback runs waits until that callback has ended.
+int nestedRuns = 0;
+HWND nestedWindow = nullptr;
+void RunAndPressAgain() {
+  runs.push_back("start");
+  if (++nestedRuns == 1) {
+    PostMessageW(nestedWindow, WM_HOTKEY, 0, 0);
+    PostMessageW(nestedWindow, kOtherEvent, 0, 0);
+  }
+  runs.push_back("end");
+}
+
+TEST_F(HotkeysTest, CallbacksRunOneAfterAnother_InTheOrderTheMessagesCame) {
+  nestedRuns = 0;
+  nestedWindow = first_;
+  ASSERT_EQ(HotkeyRegister(first_, VK_F19, RunAndPressAgain, "Nested", 0, 0, 0), 1u);
+  PostMessageW(first_, WM_HOTKEY, 0, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+  EXPECT_EQ(runs, (std::vector<std::string>{"start", "end", "start", "end"}));
 }
 
 }  // namespace
