@@ -1,41 +1,26 @@
 #pragma once
-// The GDI the skin engine paints with: one owner type per acquire/release pair, and the
-// three drawing primitives every paint uses (fill, frame, pen line), each of which makes
-// its brush or pen for that one use and deletes it. Windows only.
+// The GDI the skin engine paints with: the owners of the window device contexts and of a
+// paint's font (the other GDI owners are imaging/scoped_gdi.h), and the three drawing
+// primitives every paint uses (fill, frame, pen line), each of which makes its brush or pen
+// for that one use and deletes it. Windows only.
 #include <windows.h>
 
 #include <utility>
 
+#include "imaging/scoped_gdi.h"
 #include "menuskin/skin_style.h"
 
 namespace ekranix::menuskin {
 
-// CreateCompatibleDC -> DeleteDC.
-class UniqueCompatibleDC {
- public:
-  explicit UniqueCompatibleDC(HDC compatible_with) : dc_(CreateCompatibleDC(compatible_with)) {}
-  ~UniqueCompatibleDC() {
-    if (dc_) DeleteDC(dc_);
-  }
-  UniqueCompatibleDC(UniqueCompatibleDC&& other) noexcept : dc_(std::exchange(other.dc_, nullptr)) {}
-  UniqueCompatibleDC(const UniqueCompatibleDC&) = delete;
-  UniqueCompatibleDC& operator=(const UniqueCompatibleDC&) = delete;
-  UniqueCompatibleDC& operator=(UniqueCompatibleDC&&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
 // GetDC -> ReleaseDC with the same window (null: the screen).
-class UniqueGetDC {
+class ScopedGetDC {
  public:
-  explicit UniqueGetDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~UniqueGetDC() {
+  explicit ScopedGetDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~ScopedGetDC() {
     if (dc_) ReleaseDC(window_, dc_);
   }
-  UniqueGetDC(const UniqueGetDC&) = delete;
-  UniqueGetDC& operator=(const UniqueGetDC&) = delete;
+  ScopedGetDC(const ScopedGetDC&) = delete;
+  ScopedGetDC& operator=(const ScopedGetDC&) = delete;
   HDC get() const { return dc_; }
 
  private:
@@ -44,14 +29,14 @@ class UniqueGetDC {
 };
 
 // GetWindowDC -> ReleaseDC with the same window (null: the whole screen).
-class UniqueWindowDC {
+class ScopedWindowDC {
  public:
-  explicit UniqueWindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~UniqueWindowDC() {
+  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
+  ~ScopedWindowDC() {
     if (dc_) ReleaseDC(window_, dc_);
   }
-  UniqueWindowDC(const UniqueWindowDC&) = delete;
-  UniqueWindowDC& operator=(const UniqueWindowDC&) = delete;
+  ScopedWindowDC(const ScopedWindowDC&) = delete;
+  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
   HDC get() const { return dc_; }
 
  private:
@@ -59,53 +44,16 @@ class UniqueWindowDC {
   HDC dc_;
 };
 
-// SelectObject -> selecting the previous object back into the same device context. A null
-// device context or object selects nothing.
-class UniqueSelection {
- public:
-  UniqueSelection(HDC dc, HGDIOBJ object)
-      : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
-  ~UniqueSelection() {
-    if (previous_) SelectObject(dc_, previous_);
-  }
-  UniqueSelection(const UniqueSelection&) = delete;
-  UniqueSelection& operator=(const UniqueSelection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
-// CreateSolidBrush / CreatePen -> DeleteObject.
-template <typename Handle>
-class UniqueGdiObject {
- public:
-  explicit UniqueGdiObject(Handle handle) : handle_(handle) {}
-  ~UniqueGdiObject() {
-    if (handle_) DeleteObject(handle_);
-  }
-  UniqueGdiObject(UniqueGdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueGdiObject(const UniqueGdiObject&) = delete;
-  UniqueGdiObject& operator=(const UniqueGdiObject&) = delete;
-  UniqueGdiObject& operator=(UniqueGdiObject&&) = delete;
-  Handle get() const { return handle_; }
-
- private:
-  Handle handle_;
-};
-using UniqueBrush = UniqueGdiObject<HBRUSH>;
-using UniquePen = UniqueGdiObject<HPEN>;
-
 // The font of a device context during a paint: Select may be called any number of times,
 // and the font the context had at the start is put back at the end.
-class FontScope {
+class ScopedDCFont {
  public:
-  explicit FontScope(HDC dc) : dc_(dc), original_(GetCurrentObject(dc, OBJ_FONT)) {}
-  ~FontScope() {
+  explicit ScopedDCFont(HDC dc) : dc_(dc), original_(GetCurrentObject(dc, OBJ_FONT)) {}
+  ~ScopedDCFont() {
     if (original_) SelectObject(dc_, original_);
   }
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
+  ScopedDCFont(const ScopedDCFont&) = delete;
+  ScopedDCFont& operator=(const ScopedDCFont&) = delete;
   void Select(FontHandle font) {
     if (font) SelectObject(dc_, static_cast<HFONT>(font));
   }

@@ -2,23 +2,26 @@
 
 namespace ekranix::menuskin {
 
+using imaging::ScopedGdiObject;
+using imaging::ScopedSelection;
+
 void FillSolid(HDC dc, const RECT& rect, Colour colour) {
   if (!HasColour(colour)) return;
-  UniqueBrush brush(CreateSolidBrush(colour));
-  if (brush.get()) FillRect(dc, &rect, brush.get());
+  ScopedGdiObject brush(CreateSolidBrush(colour));
+  if (brush) FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
 }
 
 void FrameSolid(HDC dc, const RECT& rect, Colour colour) {
   if (!HasColour(colour)) return;
-  UniqueBrush brush(CreateSolidBrush(colour));
-  if (brush.get()) FrameRect(dc, &rect, brush.get());
+  ScopedGdiObject brush(CreateSolidBrush(colour));
+  if (brush) FrameRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
 }
 
 void PenLine(HDC dc, int x1, int y1, int x2, int y2, Colour colour, int width) {
   if (!HasColour(colour)) return;
-  UniquePen pen(CreatePen(PS_SOLID, width, colour));
-  if (!pen.get()) return;
-  UniqueSelection selection(dc, pen.get());
+  ScopedGdiObject pen(CreatePen(PS_SOLID, width, colour));
+  if (!pen) return;
+  ScopedSelection selection(dc, pen.get());
   const int previous_rop = SetROP2(dc, R2_COPYPEN);
   POINT previous_position{};
   MoveToEx(dc, x1, y1, &previous_position);

@@ -41,7 +41,7 @@ SIZE BitmapSize(HBITMAP bitmap) {
 void CopyGradient(HDC dc, HDC gradient_dc, HBITMAP gradient, int x, int y) {
   if (!gradient) return;
   const SIZE size = BitmapSize(gradient);
-  UniqueSelection selection(gradient_dc, gradient);
+  imaging::ScopedSelection selection(gradient_dc, gradient);
   BitBlt(dc, x, y, size.cx, size.cy, gradient_dc, 0, 0, SRCCOPY);
 }
 
@@ -94,10 +94,11 @@ void PaintOpenBarItem(HDC dc, HDC gradient_dc, const RECT& item_rect, const RECT
   }
 }
 
-void PaintCheckMark(HDC dc, int text_left, const RECT& item_rect, bool selected, bool grayed,
+void PaintCheckMark(HDC dc, int item_left, int text_left, const RECT& item_rect, bool selected, bool grayed,
                     const MenuSkinStyle& style) {
   const CheckColours colours = ChooseCheckColours(style, selected, grayed);
-  const CheckMarkShape shape = PlaceCheckMark(text_left, style.columnWidth, item_rect.top, item_rect.bottom);
+  const CheckMarkShape shape =
+      PlaceCheckMark(item_left, text_left, style.columnWidth, item_rect.top, item_rect.bottom);
   const RECT box{shape.box.left, shape.box.top, shape.box.right, shape.box.bottom};
   if (HasColour(colours.fill)) FillSolid(dc, box, colours.fill);
   if (HasColour(colours.box)) FrameSolid(dc, box, colours.box);
@@ -142,6 +143,10 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
   const HMENU menu = reinterpret_cast<HMENU>(item.hwndItem);
   RECT& rect = item.rcItem;
   const int height = rect.bottom - rect.top;
+  // Where the item starts before its left edge is moved to the text: the column, the
+  // selection frame and the check box are placed from here (0 for the popup items of
+  // Windows; Wine starts them a few pixels in).
+  const int item_left = rect.left;
 
   // A menu served as a menu bar: its strip first, the item over it.
   const RegisteredMenu* entry = FindRegisteredMenu(menu);
@@ -151,13 +156,13 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
   const ItemLook look = ChooseItemLook(style, selected, bar_item, item.itemState, SystemItemColoursNow());
 
   if (!bar_item) BuildColumnImage(column_width, height);
-  UniqueCompatibleDC column_dc(dc);
-  UniqueSelection column_selection(column_dc.get(), columnImage.bitmap);
-  UniqueCompatibleDC gradient_dc(dc);
+  imaging::ScopedCreatedDC column_dc(CreateCompatibleDC(dc));
+  imaging::ScopedSelection column_selection(column_dc.get(), columnImage.bitmap);
+  imaging::ScopedCreatedDC gradient_dc(CreateCompatibleDC(dc));
 
   if (HasColour(style.windowFrame)) PaintFrameWhenPaintKindChanges(window, item);
 
-  FontScope font(dc);
+  ScopedDCFont font(dc);
   const std::string text = MenuItemTextById(item.itemID);
   int text_left = rect.left;
   if (!text.empty()) {
@@ -203,13 +208,14 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
 
   font.Select(ItemFontInUse());
 
-  // The icon column, at the left edge of the menu window.
   if (!bar_item && (!selected || look.grayed) && columnImage.bitmap)
-    BitBlt(dc, 0, rect.top, columnImage.width, height, column_dc.get(), 0, 0, SRCCOPY);
+    BitBlt(dc, item_left, rect.top, columnImage.width, height, column_dc.get(), 0, 0, SRCCOPY);
 
-  if (selected && !bar_item && !text.empty()) FrameSolid(dc, RECT{0, rect.top, rect.right, rect.bottom}, look.frame);
+  if (selected && !bar_item && !text.empty())
+    FrameSolid(dc, RECT{item_left, rect.top, rect.right, rect.bottom}, look.frame);
 
-  if ((item.itemState & ODS_CHECKED) && !bar_item) PaintCheckMark(dc, text_left, rect, selected, look.grayed, style);
+  if ((item.itemState & ODS_CHECKED) && !bar_item)
+    PaintCheckMark(dc, item_left, text_left, rect, selected, look.grayed, style);
 
   if (!bar_item && item.itemData != 0) {
     const IconPlacement place = PlaceItemIcon(style.iconMode, style.columnWidth, height, text_left, rect.top);

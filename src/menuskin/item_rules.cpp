@@ -65,11 +65,14 @@ CheckColours ChooseCheckColours(const MenuSkinStyle& style, bool selected, bool 
   return {style.checkMarkGrayed, style.checkFillGrayed, style.checkBoxGrayed};
 }
 
-CheckMarkShape PlaceCheckMark(int text_left, int column_width, int item_top, int item_bottom) {
+CheckMarkShape PlaceCheckMark(int item_left, int text_left, int column_width, int item_top, int item_bottom) {
   CheckMarkShape shape{};
-  // The box's right edge is counted from x = 0, its left edge back from the text.
-  shape.box = Rect{text_left - (column_width + 3), item_top + 1, column_width - 2, item_bottom - 1};
-  const int mx = text_left - (shape.box.right + 16) / 2;
+  // The box's left edge is counted back from the text, its right edge from the item's left
+  // edge; the tick's middle lies between them.
+  const int text = text_left - item_left;
+  const int box_right = column_width - 2;
+  shape.box = Rect{text_left - (column_width + 3), item_top + 1, item_left + box_right, item_bottom - 1};
+  const int mx = item_left + text - (box_right + 16) / 2;
   const int my = shape.box.top + (shape.box.bottom - shape.box.top) / 2 - 12;
   shape.tick = {Line{mx - 1, my + 11, mx + 2, my + 14}, Line{mx - 1, my + 12, mx + 2, my + 15},
                 Line{mx - 1, my + 13, mx + 2, my + 16}, Line{mx + 2, my + 14, mx + 6, my + 10},

@@ -68,13 +68,15 @@ struct Line {
   int x1, y1, x2, y2;  // from the first point to the second, which is not painted
 };
 
-// The check box and its six-line tick for an item whose text starts at x = text_left, with
-// the style's column width.
+// The check box and its six-line tick for an item whose left edge is item_left and whose
+// text starts at x = text_left, with the style's column width. The shape is the same for
+// every left edge, moved with it: an item at x = 0 with the text at 26 and the column 22
+// wide gets its box at x 1 to 19 and its tick from x 7.
 struct CheckMarkShape {
   Rect box;
   std::array<Line, 6> tick;
 };
-CheckMarkShape PlaceCheckMark(int text_left, int column_width, int item_top, int item_bottom);
+CheckMarkShape PlaceCheckMark(int item_left, int text_left, int column_width, int item_top, int item_bottom);
 
 // Where the item's icon goes and at what size (size by size pixels).
 struct IconPlacement {

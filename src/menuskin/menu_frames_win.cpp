@@ -37,8 +37,6 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
   const MenuSkinStyle& style = CurrentMenuSkinStyle();
   RECT outer{};
   GetWindowRect(popup, &outer);
-  UniqueWindowDC screen(nullptr);
-  const HDC dc = screen.get();
 
   // The joint to the bar item whose popup this is: 1 below it, 2 above it, 0 none.
   int joint = 0;
@@ -55,19 +53,32 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
     }
   }
 
-  FrameSolid(dc, outer, style.windowFrame);
-  FrameSolid(dc, Shrunk(outer, 1), style.back);
-  FrameSolid(dc, Shrunk(outer, 2), style.back);
-  // The icon column's colour carried to the frame.
-  PenLine(dc, outer.left + 2, outer.top + 3, outer.left + 2, outer.bottom - 3, style.columnLeft, 2);
-
-  const int bar_width = bar_item.right - bar_item.left;
-  const int e = style.barOpen3d == 1 ? bar_width - 3 : bar_width - 1;
-  if (joint == 1) {
-    PenLine(dc, outer.left + 1, outer.top, outer.left + e, outer.top, style.back);
-  } else if (joint == 2) {
-    PenLine(dc, outer.left + 1, outer.bottom - 1, outer.left + e, outer.bottom - 1, style.back);
-    const RECT& i = bar_item;
+  // Painted into the popup's own window context, so that the frame becomes part of the
+  // window's picture: whatever is painted over the screen is covered again as soon as the
+  // system shows the window's picture (under Wine, and under desktop composition).
+  // Coordinates below are the screen's, moved by the window's top-left corner.
+  {
+    ScopedWindowDC popup_dc(popup);
+    const HDC dc = popup_dc.get();
+    const RECT m{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    FrameSolid(dc, m, style.windowFrame);
+    FrameSolid(dc, Shrunk(m, 1), style.back);
+    FrameSolid(dc, Shrunk(m, 2), style.back);
+    // The icon column's colour carried to the frame.
+    PenLine(dc, m.left + 2, m.top + 3, m.left + 2, m.bottom - 3, style.columnLeft, 2);
+    const int bar_width = bar_item.right - bar_item.left;
+    const int e = style.barOpen3d == 1 ? bar_width - 3 : bar_width - 1;
+    if (joint == 1) PenLine(dc, m.left + 1, m.top, m.left + e, m.top, style.back);
+    if (joint == 2) PenLine(dc, m.left + 1, m.bottom - 1, m.left + e, m.bottom - 1, style.back);
+  }
+  if (joint == 2) {
+    // The bar item below the popup is outlined on the window that has the bar.
+    RECT window_rect{};
+    GetWindowRect(window, &window_rect);
+    ScopedWindowDC window_dc(window);
+    const HDC dc = window_dc.get();
+    const RECT i{bar_item.left - window_rect.left, bar_item.top - window_rect.top, bar_item.right - window_rect.left,
+                 bar_item.bottom - window_rect.top};
     PenLine(dc, i.left, i.bottom - 1, i.right - 3, i.bottom - 1, style.barOpenFrame);
     PenLine(dc, i.left, i.top, i.left, i.bottom - 1, style.barOpenFrame);
     PenLine(dc, i.right - 3, i.top, i.right - 3, i.bottom - 1, style.barOpenFrame);
@@ -96,7 +107,7 @@ int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item) {
   strip.bottom = last.bottom - window_rect.top;
   FillSolid(dc, strip, style.barBack);
 
-  FontScope font(dc);
+  ScopedDCFont font(dc);
   for (int position = 0; position < count; ++position) {
     RECT i{};
     GetMenuItemRect(window, bar, static_cast<UINT>(position), &i);

@@ -57,8 +57,8 @@ void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& measure) {
     return;
   }
   const MenuSkinStyle& style = CurrentMenuSkinStyle();
-  UniqueGetDC dc(window);
-  FontScope font(dc.get());
+  ScopedGetDC dc(window);
+  ScopedDCFont font(dc.get());
   font.Select(bar ? style.barFont : ItemFontInUse());
   // The whole text, a tab and the accelerator after it included, and in popup items every
   // '&' as it stands.

@@ -129,7 +129,7 @@ TEST(MenuItemRules, CheckColoursByState) {
 
 TEST(MenuItemRules, CheckMarkOfABuiltInStyleItem) {
   // Text at x 26 (column 22): box x 1 to 19, rows top + 1 to bottom - 2; short stroke from x 7.
-  const CheckMarkShape shape = PlaceCheckMark(26, 22, 100, 122);
+  const CheckMarkShape shape = PlaceCheckMark(0, 26, 22, 100, 122);
   EXPECT_EQ(shape.box.left, 1);
   EXPECT_EQ(shape.box.right, 20);
   EXPECT_EQ(shape.box.top, 101);
@@ -142,6 +142,18 @@ TEST(MenuItemRules, CheckMarkOfABuiltInStyleItem) {
     EXPECT_EQ(shape.tick[i].y1, expected[i].y1) << i;
     EXPECT_EQ(shape.tick[i].x2, expected[i].x2) << i;
     EXPECT_EQ(shape.tick[i].y2, expected[i].y2) << i;
+  }
+}
+
+TEST(MenuItemRules, CheckMarkMovesWithTheItemsLeftEdge) {
+  const CheckMarkShape at_zero = PlaceCheckMark(0, 26, 22, 0, 22);
+  const CheckMarkShape moved = PlaceCheckMark(3, 29, 22, 0, 22);
+  EXPECT_EQ(moved.box.left, at_zero.box.left + 3);
+  EXPECT_EQ(moved.box.right, at_zero.box.right + 3);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(moved.tick[i].x1, at_zero.tick[i].x1 + 3) << i;
+    EXPECT_EQ(moved.tick[i].x2, at_zero.tick[i].x2 + 3) << i;
+    EXPECT_EQ(moved.tick[i].y1, at_zero.tick[i].y1) << i;
   }
 }
 
