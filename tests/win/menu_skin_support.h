@@ -152,7 +152,9 @@ inline ItemTypeAndText ReadItem(HMENU menu, UINT item, BOOL by_position = TRUE) 
   return result;
 }
 
-// A hidden top-level window whose procedure hands every message to the engine first.
+// A top-level window whose procedure hands every message to the engine first. With
+// WS_VISIBLE it is shown without being activated (an active window makes Wine wait for the
+// window manager when it goes away; there is none on the test display).
 class EngineWindow {
  public:
   EngineWindow(WNDPROC procedure = DefaultProcedure, HMENU bar = nullptr, DWORD style = WS_POPUP) {
@@ -164,8 +166,10 @@ class EngineWindow {
     window_class.lpszClassName = class_name_.c_str();
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     RegisterClassW(&window_class);
-    window_ = CreateWindowExW(0, class_name_.c_str(), L"\x041C\x0435\x043D\x044E", style, 200, 150, 400, 300,
-                              nullptr, bar, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, class_name_.c_str(), L"\x041C\x0435\x043D\x044E", style & ~WS_VISIBLE, 200, 150,
+                              400, 300, nullptr, bar, GetModuleHandleW(nullptr), nullptr);
+    if (window_ && (style & WS_VISIBLE))
+      SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   ~EngineWindow() {
     if (window_) DestroyWindow(window_);
