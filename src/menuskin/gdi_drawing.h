@@ -5,7 +5,6 @@
 // for that one use and deletes it. Windows only.
 #include <windows.h>
 
-#include <utility>
 
 #include "imaging/scoped_gdi.h"
 #include "menuskin/skin_style.h"
