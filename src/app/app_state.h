@@ -1,0 +1,12 @@
+#pragma once
+// The application's process-wide state: plain globals, one instance each.
+#include <cstdint>
+
+namespace ekranix::app {
+
+// Font 1 (bold), made at start-up; the settings window's key labels use it.
+extern std::intptr_t BoldFont;
+// 0 while the event loop runs; the Exit command sets it to 1.
+extern int QuitRequested;
+
+}  // namespace ekranix::app

@@ -1,0 +1,52 @@
+// Numbered fonts.
+#include <windows.h>
+
+#include "runtime/numbered_table.h"
+#include "runtime/wide_text.h"
+#include "runtime/window_layer_win.h"
+#include "runtime/window_objects.h"
+
+namespace ekranix::runtime {
+
+namespace {
+
+struct FontObject {
+  HFONT font = nullptr;
+};
+
+NumberedTable<FontObject>& Fonts() {
+  static NumberedTable<FontObject> fonts{0xFFFF};
+  return fonts;
+}
+
+void DeleteFontObject(int number) {
+  if (const FontObject* object = Fonts().Find(number)) {
+    DeleteObject(object->font);
+    Fonts().Remove(number);
+  }
+}
+
+}  // namespace
+
+std::intptr_t LoadFontObject(int number, const std::string& face, int points, std::uint32_t flags) {
+  auto& fonts = Fonts();
+  const bool automatic = number == -1;
+  if (automatic) number = fonts.FreeNumber();
+  if (!fonts.IsValidNumber(number)) return 0;
+  DeleteFontObject(number);
+  const int height = -MulDiv(points, DisplayPixelsPerInch(), 72);
+  const HFONT font = CreateFontW(height, 0, 0, 0, (flags & FONT_BOLD) ? FW_BOLD : FW_NORMAL,
+                                 (flags & FONT_ITALIC) ? TRUE : FALSE, (flags & FONT_UNDERLINE) ? TRUE : FALSE,
+                                 (flags & FONT_STRIKEOUT) ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, (flags & FONT_PROOF_QUALITY) ? PROOF_QUALITY : DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, WideFromText(face).c_str());
+  if (!font) return 0;
+  fonts.Put(number, FontObject{font});
+  return automatic ? number : reinterpret_cast<std::intptr_t>(font);
+}
+
+void FreeAllFontObjects() {
+  for (const int number : Fonts().Numbers()) DeleteFontObject(number);
+}
+
+}  // namespace ekranix::runtime

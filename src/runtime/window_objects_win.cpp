@@ -1,0 +1,271 @@
+// Numbered windows and the one window procedure that all of them share.
+#include "runtime/window_objects.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "runtime/numbered_table.h"
+#include "runtime/wide_text.h"
+#include "runtime/window_layer_win.h"
+#include "runtime/window_rules.h"
+
+namespace ekranix::runtime {
+
+namespace {
+
+constexpr int kMaxNumber = 0xFFFF;
+// Holds the window number + 1 (a property value of 0 reads as "none").
+constexpr wchar_t kWindowNumberProperty[] = L"EkranixWindowNumber";
+
+struct WindowObject {
+  HWND window = nullptr;
+  HACCEL accelerators = nullptr;
+};
+
+struct WindowLayerState {
+  NumberedTable<WindowObject> windows{kMaxNumber};
+  WindowHook hook = nullptr;
+  TrayMessageHandler trayHandler = nullptr;
+  int systemDpi = 0;
+};
+
+WindowLayerState& Layer() {
+  static WindowLayerState state;
+  return state;
+}
+
+class DisplayDc {
+ public:
+  DisplayDc() : dc_(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr)) {}
+  ~DisplayDc() {
+    if (dc_) DeleteDC(dc_);
+  }
+  DisplayDc(const DisplayDc&) = delete;
+  DisplayDc& operator=(const DisplayDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+std::wstring ClassNameFor(int number) { return L"WindowClass_" + std::to_wstring(number); }
+
+HACCEL MakeTabAccelerators() {
+  ACCEL entries[2] = {{FVIRTKEY, VK_TAB, TAB_NEXT_COMMAND}, {FVIRTKEY | FSHIFT, VK_TAB, TAB_PREVIOUS_COMMAND}};
+  return CreateAcceleratorTableW(entries, 2);
+}
+
+LRESULT OnCommand(HWND window, WPARAM wparam, LPARAM lparam) {
+  EventState& events = ThreadEventState();
+  const HWND control = reinterpret_cast<HWND>(lparam);
+  const int code = HIWORD(wparam), id = LOWORD(wparam);
+  if (control) {
+    LRESULT answer = 0;
+    if (!OfferToGadget(control, WM_COMMAND, wparam, lparam, &answer)) SetPendingEvent(events, EVENT_GADGET, id, code);
+    return 0;
+  }
+  if (code != 0 && (id == TAB_NEXT_COMMAND || id == TAB_PREVIOUS_COMMAND)) {
+    MoveFocusToTabStop(window, id == TAB_NEXT_COMMAND);
+    return 0;
+  }
+  SetPendingEvent(events, EVENT_MENU, id, -1);
+  return 0;
+}
+
+LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const int number = WindowNumberOfHandle(window);
+  if (const WindowHook hook = Layer().hook) {
+    const std::intptr_t answer = hook(reinterpret_cast<std::intptr_t>(window), message, wparam, lparam);
+    if (static_cast<std::uint32_t>(answer) != HOOK_PASS_ON) return answer;
+  }
+  EventState& events = ThreadEventState();
+  events.windowNumber = number;
+  LRESULT answer = 0;
+  switch (message) {
+    case WM_CLOSE:
+      QueueWindowEvent(events, EVENT_CLOSE_WINDOW, number);
+      return 0;
+    case WM_MOVE:
+      QueueWindowEvent(events, EVENT_MOVE_WINDOW, number);
+      return 0;
+    case WM_SIZE:
+      if (number != -1 && wparam != SIZE_MINIMIZED) {
+        QueueWindowEvent(events, EVENT_SIZE_WINDOW, number);
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE) QueueWindowEvent(events, EVENT_ACTIVATE_WINDOW, number);
+      return 1;
+    case WM_ERASEBKGND:
+      QueueWindowEvent(events, EVENT_REPAINT, number);
+      break;
+    case WM_COMMAND:
+      return OnCommand(window, wparam, lparam);
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+      if (header && OfferToGadget(header->hwndFrom, message, wparam, lparam, &answer)) return answer;
+      break;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      if (OfferToGadget(reinterpret_cast<HWND>(lparam), message, wparam, lparam, &answer)) return answer;
+      break;
+    case GADGET_NOTICE_MESSAGE:
+      SetPendingEvent(events, EVENT_GADGET, static_cast<int>(wparam), static_cast<int>(lparam));
+      return 0;
+
+    // --- Tray icons: handled by the tray icon module through SetTrayMessageHandler ---
+    case TRAY_CALLBACK_MESSAGE:
+    case TRAY_EVENT_MESSAGE:
+      if (const TrayMessageHandler handler = Layer().trayHandler)
+        return handler(reinterpret_cast<std::intptr_t>(window), message, wparam, lparam);
+      return 0;
+    // --- end of the tray icon messages ---
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+int DisplayPixelsPerInch() {
+  const DisplayDc display;
+  const int dpi = display.get() ? GetDeviceCaps(display.get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : 96;
+}
+
+// The system DPI is fixed for the life of the process.
+int ScaleForDpi(int pixels) {
+  int& dpi = Layer().systemDpi;
+  if (dpi == 0) dpi = DisplayPixelsPerInch();
+  return MulDiv(pixels, dpi, 96);
+}
+
+int WindowNumberOfHandle(HWND window) {
+  for (HWND w = window; w; w = GetAncestor(w, GA_PARENT)) {
+    const auto value = reinterpret_cast<std::intptr_t>(GetPropW(w, kWindowNumberProperty));
+    if (value != 0) return static_cast<int>(value - 1);
+  }
+  return -1;
+}
+
+HACCEL WindowAccelerators(HWND window) {
+  if (!window) return nullptr;
+  const auto value = reinterpret_cast<std::intptr_t>(GetPropW(window, kWindowNumberProperty));
+  const WindowObject* object = Layer().windows.Find(static_cast<int>(value - 1));
+  return object && object->window == window ? object->accelerators : nullptr;
+}
+
+void InitWindowLayer() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_WIN95_CLASSES | ICC_UPDOWN_CLASS;
+  InitCommonControlsEx(&controls);
+  Layer();
+  ThreadEventState();
+}
+
+std::intptr_t OpenWindowObject(int number, int x, int y, int inner_width, int inner_height, const std::string& title,
+                               std::uint32_t flags) {
+  auto& windows = Layer().windows;
+  const bool automatic = number == -1;
+  if (automatic) number = windows.FreeNumber();
+  if (!windows.IsValidNumber(number)) return 0;
+  CloseWindowObject(number);
+
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const std::wstring class_name = ClassNameFor(number);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.style = CS_DBLCLKS;
+  window_class.lpfnWndProc = LayerWindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  window_class.lpszClassName = class_name.c_str();
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return 0;
+
+  const DWORD style = WindowStyleFromFlags(flags);
+  RECT outer{0, 0, ScaleForDpi(inner_width), ScaleForDpi(inner_height)};
+  AdjustWindowRect(&outer, style, FALSE);
+  Placement placement{ScaleForDpi(x), ScaleForDpi(y), outer.right - outer.left, outer.bottom - outer.top};
+  if (flags & WINDOW_SCREEN_CENTRED) {
+    placement = CentredOnScreen(placement.width, placement.height, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN));
+  } else if (flags & WINDOW_PARENT_CENTRED) {
+    RECT area{};
+    const HWND active = GetActiveWindow();
+    if (active && GetWindowRect(active, &area))
+      placement = CentredOnWindow(placement.width, placement.height,
+                                  Placement{area.left, area.top, area.right - area.left, area.bottom - area.top});
+  }
+
+  const HWND window = CreateWindowExW(0, class_name.c_str(), WideFromText(title).c_str(), style, placement.x,
+                                      placement.y, placement.width, placement.height, nullptr, nullptr, instance,
+                                      nullptr);
+  if (!window) {
+    UnregisterClassW(class_name.c_str(), instance);
+    return 0;
+  }
+  SetPropW(window, kWindowNumberProperty, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number) + 1));
+  windows.Put(number, WindowObject{window, MakeTabAccelerators()});
+  if (!(flags & WINDOW_INVISIBLE)) ShowWindow(window, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  return automatic ? number : reinterpret_cast<std::intptr_t>(window);
+}
+
+std::intptr_t WindowObjectHandle(int number) {
+  const WindowObject* object = Layer().windows.Find(number);
+  return object ? reinterpret_cast<std::intptr_t>(object->window) : 0;
+}
+
+int IsWindowObject(int number) { return Layer().windows.Find(number) ? 1 : 0; }
+
+int HideWindowObject(int number, int hide) {
+  const WindowObject* object = Layer().windows.Find(number);
+  if (!object) return 0;
+  const HWND window = object->window;
+  if (hide) {
+    if (const HWND owner = GetWindow(window, GW_OWNER)) SetActiveWindow(owner);
+    return ShowWindow(window, SW_HIDE);
+  }
+  return ShowWindow(window, IsZoomed(window) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+int ActivateWindowObject(int number) {
+  const WindowObject* object = Layer().windows.Find(number);
+  if (!object) return 0;
+  SetActiveWindow(object->window);
+  return 1;
+}
+
+int CloseWindowObject(int number) {
+  auto& windows = Layer().windows;
+  const WindowObject* object = windows.Find(number);
+  if (!object) return 0;
+  const WindowObject closing = *object;
+  if (const HWND owner = GetWindow(closing.window, GW_OWNER)) SetActiveWindow(owner);
+  RemovePropW(closing.window, kWindowNumberProperty);
+  DestroyWindow(closing.window);  // its gadgets go with it and free their numbers
+  UnregisterClassW(ClassNameFor(number).c_str(), GetModuleHandleW(nullptr));
+  if (closing.accelerators) DestroyAcceleratorTable(closing.accelerators);
+  windows.Remove(number);
+  return 1;
+}
+
+void CloseAllWindowObjects() {
+  for (const int number : Layer().windows.Numbers()) CloseWindowObject(number);
+}
+
+void SetWindowHook(WindowHook hook) { Layer().hook = hook; }
+
+void SetTrayMessageHandler(TrayMessageHandler handler) { Layer().trayHandler = handler; }
+
+}  // namespace ekranix::runtime

@@ -1,0 +1,38 @@
+#pragma once
+// The window layer's decisions that need no system: the style a window is made with, where
+// a centred window goes, how a spin gadget splits its rectangle, and where Tab moves the focus.
+#include <cstdint>
+#include <vector>
+
+namespace ekranix::runtime {
+
+// The flags of OpenWindowObject without the layer's three bits, with WS_CAPTION added when
+// the caller gave no system style at all.
+std::uint32_t WindowStyleFromFlags(std::uint32_t flags);
+
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A window of the given outer size centred on the screen: the size is limited to the
+// screen's, the position is the integer half of what is left.
+Placement CentredOnScreen(int outer_width, int outer_height, int screen_width, int screen_height);
+
+// Centred on another window's rectangle, never at a coordinate below 0.
+Placement CentredOnWindow(int outer_width, int outer_height, const Placement& area);
+
+// A spin gadget's rectangle split into its text box and, right of it, its arrows, which
+// take half the height in width (integer division); both are full height.
+struct SpinLayout {
+  Placement box, arrows;
+};
+SpinLayout LayOutSpin(int x, int y, int width, int height);
+
+// The index of the control that Tab (forward) or Shift+Tab takes the focus to, among the
+// window's controls in creation order, of which eligible[i] says whether it is an enabled,
+// visible tab stop. current is the index of the control that holds the focus, -1 when the
+// focus is not in the window: then Tab goes to the first eligible control and Shift+Tab to
+// the last. The walk wraps around. -1 when no control is eligible.
+int NextTabStop(const std::vector<bool>& eligible, int current, bool forward);
+
+}  // namespace ekranix::runtime

@@ -1,0 +1,185 @@
+// ekdriver COMMAND ARG...: drives Ekranix.exe from the end-to-end scripts, as a Windows
+// program inside the same Wine session. Output is UTF-8 text on stdout; the exit status is
+// 0 on success, 1 when the thing asked for did not happen, 2 for a wrong command line.
+//
+//   start PROGRAM [ARG...]       starts PROGRAM, prints its process id
+//   wait PID MS                  waits up to MS ms for process PID to end, prints its exit code
+//   find WINDOW [MS]             waits up to MS ms (default 0) for WINDOW, prints "HWND PID"
+//   post WINDOW MSG WPARAM LPARAM [--wait-exit MS]
+//                                posts a message to WINDOW; with --wait-exit, then waits up to
+//                                MS ms for the window's process to end and prints its exit code
+//   windows PID                  lists the visible top-level windows of process PID, one a line:
+//                                "HWND<tab>CLASS<tab>TITLE"
+//
+// WINDOW is class:NAME or title:NAME, a top-level window (hidden ones included). Numbers
+// are decimal or 0x hexadecimal.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::wstring>;
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, &utf8[0], length, nullptr, nullptr);
+  return utf8;
+}
+
+bool ParseNumber(const std::wstring& text, unsigned long long* value) {
+  if (text.empty()) return false;
+  wchar_t* end = nullptr;
+  *value = std::wcstoull(text.c_str(), &end, 0);
+  return end && *end == L'\0';
+}
+
+HWND FindNamedWindow(const std::wstring& name) {
+  if (name.rfind(L"class:", 0) == 0) return FindWindowW(name.c_str() + 6, nullptr);
+  if (name.rfind(L"title:", 0) == 0) return FindWindowW(nullptr, name.c_str() + 6);
+  return nullptr;
+}
+
+HWND WaitForWindow(const std::wstring& name, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (const HWND window = FindNamedWindow(name)) return window;
+    if (GetTickCount() - start >= timeout_ms) return nullptr;
+    Sleep(20);
+  }
+}
+
+// Waits for an opened process and prints its exit code; 1 when it did not end in time.
+int WaitAndPrintExit(HANDLE process, DWORD timeout_ms) {
+  if (WaitForSingleObject(process, timeout_ms) != WAIT_OBJECT_0) return 1;
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process, &code)) return 1;
+  std::printf("%lu\n", static_cast<unsigned long>(code));
+  return 0;
+}
+
+int Start(const Arguments& args) {
+  if (args.empty()) return 2;
+  std::wstring line;
+  for (const std::wstring& arg : args) line += (line.empty() ? L"\"" : L" \"") + arg + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(args[0].c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return 1;
+  std::printf("%lu\n", static_cast<unsigned long>(process.dwProcessId));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
+int Wait(const Arguments& args) {
+  unsigned long long pid = 0, timeout = 0;
+  if (args.size() != 2 || !ParseNumber(args[0], &pid) || !ParseNumber(args[1], &timeout)) return 2;
+  const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return 1;
+  const int result = WaitAndPrintExit(process, static_cast<DWORD>(timeout));
+  CloseHandle(process);
+  return result;
+}
+
+int Find(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && !ParseNumber(args[1], &timeout))) return 2;
+  const HWND window = WaitForWindow(args[0], static_cast<DWORD>(timeout));
+  if (!window) return 1;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  std::printf("%llu %lu\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
+              static_cast<unsigned long>(pid));
+  return 0;
+}
+
+int Post(const Arguments& args) {
+  unsigned long long message = 0, wparam = 0, lparam = 0, timeout = 0;
+  const bool wait_exit = args.size() == 6 && args[4] == L"--wait-exit";
+  if ((args.size() != 4 && !wait_exit) || !ParseNumber(args[1], &message) || !ParseNumber(args[2], &wparam) ||
+      !ParseNumber(args[3], &lparam) || (wait_exit && !ParseNumber(args[5], &timeout)))
+    return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  HANDLE process = nullptr;
+  if (wait_exit) {
+    // Opened before the message goes, so that its exit code is still there to read.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+    if (!process) return 1;
+  }
+  int result = PostMessageW(window, static_cast<UINT>(message), static_cast<WPARAM>(wparam),
+                            static_cast<LPARAM>(lparam))
+                   ? 0
+                   : 1;
+  if (process) {
+    if (result == 0) result = WaitAndPrintExit(process, static_cast<DWORD>(timeout));
+    CloseHandle(process);
+  }
+  return result;
+}
+
+struct WindowList {
+  DWORD pid;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM context) {
+  auto* list = reinterpret_cast<WindowList*>(context);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == list->pid && IsWindowVisible(window)) list->windows.push_back(window);
+  return TRUE;
+}
+
+int Windows(const Arguments& args) {
+  unsigned long long pid = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &pid)) return 2;
+  WindowList list{static_cast<DWORD>(pid), {}};
+  EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&list));
+  for (const HWND window : list.windows) {
+    wchar_t class_name[256] = L"", title[512] = L"";
+    GetClassNameW(window, class_name, 256);
+    GetWindowTextW(window, title, 512);
+    std::printf("%llu\t%s\t%s\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
+                Utf8(class_name).c_str(), Utf8(title).c_str());
+  }
+  return 0;
+}
+
+struct Command {
+  const wchar_t* name;
+  int (*run)(const Arguments& args);
+};
+
+constexpr Command kCommands[] = {
+    {L"start", Start}, {L"wait", Wait}, {L"find", Find}, {L"post", Post}, {L"windows", Windows},
+};
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!argv) return 2;
+  const Arguments words(argv + 1, argv + count);
+  LocalFree(argv);
+  int result = 2;
+  if (!words.empty()) {
+    for (const Command& command : kCommands)
+      if (words[0] == command.name) result = command.run(Arguments(words.begin() + 1, words.end()));
+  }
+  if (result == 2) std::fprintf(stderr, "ekdriver: wrong command line (see the top of ekdriver.cpp)\n");
+  std::fflush(stdout);
+  return result;
+}
