@@ -14,6 +14,19 @@ using ImageNumber = std::intptr_t;  // a table number, -1 at a creation, or an I
 
 constexpr std::uint8_t IMAGE_DEVICE_DEPENDENT = 0x80;
 
+// What the table holds for one image.
+struct ImageRecord {
+  std::intptr_t handle;  // HBITMAP or HICON; 0 when the entry is empty
+  std::int16_t width;
+  std::int16_t height;
+  std::uint8_t depth;  // bits per pixel of the bitmap (of an icon: of its colour bitmap)
+  std::uint8_t flags;  // IMAGE_DEVICE_DEPENDENT for a display-compatible bitmap, else 0
+};
+
+// Creation numbers run from 0 to MAX_IMAGE_NUMBER; larger ones are refused with 0. Windows
+// never maps the lowest 64 KB, so an ID (an address) never equals a table number.
+constexpr ImageNumber MAX_IMAGE_NUMBER = 0xFFFF;
+
 // Start-up, before anything else of this module; and once at shut-down.
 void InitImageObjects();
 void InitDrawing();
@@ -25,6 +38,16 @@ std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::siz
 int IsImageObject(ImageNumber image);
 std::intptr_t ImageObjectHandle(ImageNumber image);
 void FreeImageObject(ImageNumber image);
+
+// The bitmap behind an image: display-compatible with IMAGE_DEVICE_DEPENDENT in flags,
+// otherwise a bottom-up DIB section of depth bits per pixel. Returns an HBITMAP or 0.
+std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int depth);
+
+// Copies an image's record; returns 0 (and leaves *record alone) when there is no image.
+int ReadImageRecord(ImageNumber image, ImageRecord* record);
+
+// The number of entries of the numbered table (16 at the start; for tests).
+std::size_t ImageTableSize();
 
 // Drawing, on the one current target. Colours are COLORREF values (0x00BBGGRR).
 int StartDrawingOnImage(ImageNumber image);

@@ -1,0 +1,314 @@
+#include "imaging/image_objects.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "imaging/icon_file.h"
+#include "imaging/scoped_gdi.h"
+
+namespace ekranix::imaging {
+
+namespace {
+
+constexpr std::size_t kInitialTableSize = 16;
+constexpr std::size_t kTableGrowth = 16;
+constexpr DWORD kIconFormatVersion = 0x00030000;
+
+struct Entry {
+  ImageRecord record;
+  bool icon;  // the handle is an HICON (else an HBITMAP)
+};
+
+// The numbered table, and the entries made with -1, newest first; an entry's ID is its address.
+struct ImageState {
+  std::vector<Entry> table;
+  std::list<Entry> unnumbered;
+} images;
+
+struct DrawingState {
+  HDC target = nullptr;  // memory DC holding the target's bitmap, or none
+  HGDIOBJ targetBitmap = nullptr;
+  HGDIOBJ keptBitmap = nullptr;
+  HGDIOBJ keptBrush = nullptr;
+  HGDIOBJ keptPen = nullptr;
+  HBRUSH fillBrush = nullptr;
+  COLORREF frontColour = 0;
+  HBRUSH defaultBrush = nullptr;  // made once by InitDrawing, kept for the process
+  HPEN defaultPen = nullptr;
+} drawing;
+
+ImageNumber IdOf(const Entry& entry) {
+  return reinterpret_cast<ImageNumber>(&entry.record);
+}
+
+// The table may hold a few entries beyond MAX_IMAGE_NUMBER (its growth step); they are
+// never used, so that every value above MAX_IMAGE_NUMBER can be an ID.
+bool IsTableNumber(ImageNumber image) {
+  return image >= 0 && image <= MAX_IMAGE_NUMBER &&
+         static_cast<std::size_t>(image) < images.table.size();
+}
+
+Entry* FindEntry(ImageNumber image) {
+  if (IsTableNumber(image)) {
+    Entry& entry = images.table[static_cast<std::size_t>(image)];
+    return entry.record.handle ? &entry : nullptr;
+  }
+  for (Entry& entry : images.unnumbered)
+    if (IdOf(entry) == image) return &entry;
+  return nullptr;
+}
+
+// The entry a creation fills: a new one outside the table for -1; otherwise the number's
+// own, after whatever image had it is released and the table has grown to hold it.
+Entry* PrepareEntry(ImageNumber number) {
+  if (number == -1) {
+    images.unnumbered.push_front(Entry{});
+    return &images.unnumbered.front();
+  }
+  if (number < 0 || number > MAX_IMAGE_NUMBER) return nullptr;
+  FreeImageObject(number);
+  const auto index = static_cast<std::size_t>(number);
+  if (index >= images.table.size()) images.table.resize(index + kTableGrowth, Entry{});
+  return &images.table[index];
+}
+
+// Undoes PrepareEntry after a failed creation: the number stays empty, a -1 entry goes.
+void DropEntry(Entry* entry) {
+  for (auto it = images.unnumbered.begin(); it != images.unnumbered.end(); ++it) {
+    if (&*it == entry) {
+      images.unnumbered.erase(it);
+      return;
+    }
+  }
+  *entry = Entry{};
+}
+
+std::intptr_t CreationResult(const Entry& entry, ImageNumber number) {
+  return number == -1 ? IdOf(entry) : entry.record.handle;
+}
+
+void FillRecord(Entry* entry, HANDLE handle, const BITMAP& bitmap, std::uint8_t flags, bool icon) {
+  entry->record.handle = reinterpret_cast<std::intptr_t>(handle);
+  entry->record.width = static_cast<std::int16_t>(bitmap.bmWidth);
+  entry->record.height = static_cast<std::int16_t>(bitmap.bmHeight);
+  entry->record.depth = static_cast<std::uint8_t>(bitmap.bmBitsPixel);
+  entry->record.flags = flags;
+  entry->icon = icon;
+}
+
+}  // namespace
+
+void InitImageObjects() {
+  FreeAllImageObjects();
+  images.table.assign(kInitialTableSize, Entry{});
+}
+
+void InitDrawing() {
+  StopDrawing();
+  if (!drawing.defaultBrush) drawing.defaultBrush = CreateSolidBrush(RGB(0, 0, 0));
+  if (!drawing.defaultPen) drawing.defaultPen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+  drawing.frontColour = 0;
+}
+
+std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int depth) {
+  ScopedCreatedDC display(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+  if (!display) return 0;
+  HBITMAP bitmap = nullptr;
+  if (flags & IMAGE_DEVICE_DEPENDENT) {
+    bitmap = CreateCompatibleBitmap(display.get(), width, height);
+  } else {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(depth);
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(display.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  }
+  return reinterpret_cast<std::intptr_t>(bitmap);
+}
+
+std::intptr_t CreateImageObject(ImageNumber number, int width, int height) {
+  Entry* entry = PrepareEntry(number);
+  if (!entry) return 0;
+  auto bitmap = reinterpret_cast<HBITMAP>(CreateImageBitmap(width, height, IMAGE_DEVICE_DEPENDENT, 0));
+  if (!bitmap) {
+    DropEntry(entry);
+    return 0;
+  }
+  {
+    ScopedCreatedDC dc(CreateCompatibleDC(nullptr));
+    ScopedSelection selection(dc.get(), bitmap);
+    if (selection) {
+      RECT whole{0, 0, width, height};
+      FillRect(dc.get(), &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+  }
+  BITMAP described{};
+  GetObjectA(bitmap, sizeof described, &described);
+  FillRecord(entry, bitmap, described, IMAGE_DEVICE_DEPENDENT, false);
+  return CreationResult(*entry, number);
+}
+
+std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::size_t size) {
+  Entry* entry = PrepareEntry(number);
+  if (!entry) return 0;
+  IconImageSpan span{};
+  if (!FindFirstIconImage(icon_file, size, &span)) {
+    DropEntry(entry);
+    return 0;
+  }
+
+  HICON icon = nullptr;
+  {
+    // The system may write to the bits it is given: it gets a copy of its own.
+    std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[span.size]);
+    if (copy) {
+      const auto* image = static_cast<const BYTE*>(icon_file) + span.offset;
+      std::copy(image, image + span.size, copy.get());
+      const auto count = static_cast<DWORD>(span.size);
+      icon = CreateIconFromResourceEx(copy.get(), count, TRUE, kIconFormatVersion, span.width,
+                                      span.height, LR_DEFAULTCOLOR);
+      if (!icon && span.bitCount != 16)
+        icon = CreateIconFromResource(copy.get(), count, TRUE, kIconFormatVersion);
+    }
+  }
+  if (!icon) {
+    DropEntry(entry);
+    return 0;
+  }
+
+  ICONINFO parts{};
+  if (!GetIconInfo(icon, &parts)) {
+    DestroyIcon(icon);
+    DropEntry(entry);
+    return 0;
+  }
+  ScopedGdiObject colour(parts.hbmColor);
+  ScopedGdiObject mask(parts.hbmMask);
+  BITMAP described{};
+  if (parts.hbmColor) {
+    GetObjectA(parts.hbmColor, sizeof described, &described);
+  } else if (parts.hbmMask) {
+    // A monochrome icon has no colour bitmap: its mask holds both halves.
+    GetObjectA(parts.hbmMask, sizeof described, &described);
+    described.bmHeight /= 2;
+  }
+  FillRecord(entry, icon, described, 0, true);
+  return CreationResult(*entry, number);
+}
+
+int IsImageObject(ImageNumber image) {
+  return FindEntry(image) ? 1 : 0;
+}
+
+std::intptr_t ImageObjectHandle(ImageNumber image) {
+  const Entry* entry = FindEntry(image);
+  return entry ? entry->record.handle : 0;
+}
+
+int ReadImageRecord(ImageNumber image, ImageRecord* record) {
+  const Entry* entry = FindEntry(image);
+  if (!entry) return 0;
+  if (record) *record = entry->record;
+  return 1;
+}
+
+std::size_t ImageTableSize() {
+  return images.table.size();
+}
+
+void FreeImageObject(ImageNumber image) {
+  if (image == -1) return;
+  Entry* entry = FindEntry(image);
+  if (!entry) return;
+  const auto handle = reinterpret_cast<HANDLE>(entry->record.handle);
+  // A bitmap still selected as the drawing target could not be deleted.
+  if (drawing.target && drawing.targetBitmap == handle) StopDrawing();
+  if (entry->icon)
+    DestroyIcon(static_cast<HICON>(handle));
+  else
+    DeleteObject(handle);
+  if (IsTableNumber(image))
+    *entry = Entry{};
+  else
+    DropEntry(entry);
+}
+
+void FreeAllImageObjects() {
+  for (std::size_t number = 0; number < images.table.size(); ++number)
+    if (images.table[number].record.handle) FreeImageObject(static_cast<ImageNumber>(number));
+  // Oldest first: the list keeps the newest at its front.
+  while (!images.unnumbered.empty()) FreeImageObject(IdOf(images.unnumbered.back()));
+}
+
+int StartDrawingOnImage(ImageNumber image) {
+  StopDrawing();
+  const Entry* entry = FindEntry(image);
+  if (!entry || entry->icon) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return 0;
+  const auto bitmap = reinterpret_cast<HGDIOBJ>(entry->record.handle);
+  HGDIOBJ kept_bitmap = SelectObject(dc, bitmap);
+  if (!kept_bitmap || kept_bitmap == HGDI_ERROR) {
+    DeleteDC(dc);
+    return 0;
+  }
+  drawing.target = dc;
+  drawing.targetBitmap = bitmap;
+  drawing.keptBitmap = kept_bitmap;
+  drawing.keptBrush = drawing.defaultBrush ? SelectObject(dc, drawing.defaultBrush) : nullptr;
+  drawing.keptPen = drawing.defaultPen ? SelectObject(dc, drawing.defaultPen) : nullptr;
+  drawing.frontColour = 0;
+  drawing.fillBrush = CreateSolidBrush(RGB(0, 0, 0));
+  return 1;
+}
+
+void StopDrawing() {
+  if (!drawing.target) return;
+  if (drawing.keptBrush) SelectObject(drawing.target, drawing.keptBrush);
+  if (drawing.keptPen) SelectObject(drawing.target, drawing.keptPen);
+  if (drawing.fillBrush) DeleteObject(drawing.fillBrush);
+  SelectObject(drawing.target, drawing.keptBitmap);
+  DeleteDC(drawing.target);
+  drawing.target = nullptr;
+  drawing.targetBitmap = nullptr;
+  drawing.keptBitmap = nullptr;
+  drawing.keptBrush = nullptr;
+  drawing.keptPen = nullptr;
+  drawing.fillBrush = nullptr;
+}
+
+void DrawBitmap(std::intptr_t bitmap_or_icon, int x, int y) {
+  if (!drawing.target) return;
+  const auto handle = reinterpret_cast<HGDIOBJ>(bitmap_or_icon);
+  if (GetObjectType(handle) != OBJ_BITMAP) {
+    DrawIconEx(drawing.target, x, y, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  ScopedCreatedDC source(CreateCompatibleDC(drawing.target));
+  ScopedSelection selection(source.get(), handle);
+  if (!selection) return;
+  BITMAP described{};
+  if (!GetObjectA(handle, sizeof described, &described)) return;
+  BitBlt(drawing.target, x, y, described.bmWidth, described.bmHeight, source.get(), 0, 0, SRCCOPY);
+}
+
+void DrawLine(int x, int y, int dx, int dy, std::uint32_t colour) {
+  if (!drawing.target) return;
+  ScopedGdiObject pen(colour != drawing.frontColour ? CreatePen(PS_SOLID, 0, colour) : nullptr);
+  ScopedSelection selection(drawing.target, pen.get());
+  POINT kept{};
+  MoveToEx(drawing.target, x, y, &kept);
+  LineTo(drawing.target, x + dx, y + dy);
+  MoveToEx(drawing.target, kept.x, kept.y, nullptr);
+}
+
+}  // namespace ekranix::imaging
