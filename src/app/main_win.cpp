@@ -46,7 +46,7 @@ void StartUp() {
 
   // 10. The tray icon on window 0; without it, the error message and the shut-down sequence.
 
-  // 11. The two hotkeys.
+  // 11. The loop's flag, then the two hotkeys.
   QuitRequested = 0;
 }
 

@@ -4,7 +4,13 @@
 // An image is named by a number >= 0 that the caller chooses, or by the ID that a
 // creation with -1 returned (non-zero, never equal to a table number). Creations return
 // the system handle when given a number, the ID when given -1, 0 on failure. Every other
-// operation on a number or ID that names no image does nothing and returns 0.
+// operation on a number or ID that names no image does nothing and returns 0. Creating
+// under a number in use first frees the image that had it; after a failed creation that
+// number is empty. Numbers below -1 are refused with 0.
+//
+// While an image is the drawing target its bitmap is selected into the target's device
+// context: end the drawing (StopDrawing) before saving it or drawing it elsewhere. Freeing
+// the target ends the drawing first. Single thread; nothing here is re-entrant.
 #include <cstddef>
 #include <cstdint>
 
@@ -50,9 +56,15 @@ int ReadImageRecord(ImageNumber image, ImageRecord* record);
 std::size_t ImageTableSize();
 
 // Drawing, on the one current target. Colours are COLORREF values (0x00BBGGRR).
+// StartDrawingOnImage ends any drawing first; it returns 0 for a missing image and for an
+// icon, which cannot be drawn on. Without a target DrawBitmap and DrawLine do nothing.
 int StartDrawingOnImage(ImageNumber image);
 void StopDrawing();
+// A bitmap is copied whole at its own size; any other handle is drawn as an icon with its
+// mask. The bitmap must not be selected into another device context.
 void DrawBitmap(std::intptr_t bitmap_or_icon, int x, int y);
+// From (x, y) up to, not including, (x + dx, y + dy), one pixel wide. The end point is not
+// painted, so dx = dy = 0 paints nothing.
 void DrawLine(int x, int y, int dx, int dy, std::uint32_t colour);
 
 }  // namespace ekranix::imaging

@@ -141,6 +141,9 @@ std::intptr_t CreateGadget(GadgetKind kind, int number, int x, int y, int width,
       return 0;
     }
     SendMessageW(gadget.arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(gadget.control), 0);
+    // Some up-down controls (Wine's) take a default width of their own when they are made.
+    SetWindowPos(gadget.arrows, nullptr, layout.arrows.x, layout.arrows.y, layout.arrows.width, layout.arrows.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(gadget.arrows, UDM_SETRANGE32, static_cast<WPARAM>(minimum), static_cast<LPARAM>(maximum));
   } else {
     const DWORD style = request.style | (starts_run ? WS_GROUP : 0);

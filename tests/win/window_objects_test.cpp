@@ -15,7 +15,10 @@ using namespace ekranix::testing;
 
 namespace {
 
-constexpr std::uint32_t kShownCaption = WS_CAPTION | WS_SYSMENU;
+// Test windows stay hidden unless a test needs them shown: without a window manager, Wine
+// waits two seconds for one whenever a shown window is hidden or destroyed.
+constexpr std::uint32_t kHidden = WS_CAPTION | WS_SYSMENU | WINDOW_INVISIBLE;
+constexpr std::uint32_t kShown = WS_CAPTION | WS_SYSMENU;
 
 class WindowObjectsTest : public ::testing::Test {
  protected:
@@ -25,8 +28,8 @@ class WindowObjectsTest : public ::testing::Test {
     CloseAllWindowObjects();
     EventsUntilMarker(nullptr);  // nothing of this test is left for the next one
   }
-  // A shown window under the number, its events so far taken away.
-  HWND OpenShown(int number, std::uint32_t flags = kShownCaption) {
+  // A window under the number, its events so far taken away.
+  HWND OpenTestWindow(int number, std::uint32_t flags = kHidden) {
     const auto window = reinterpret_cast<HWND>(OpenWindowObject(number, 100, 100, 300, 200, "Test", flags));
     if (window) EventsUntilMarker(window);
     return window;
@@ -77,8 +80,8 @@ TEST_F(WindowObjectsTest, OpenWindowObject_ScreenCentredIgnoresPosition) {
 }
 
 TEST_F(WindowObjectsTest, OpenWindowObject_UnderUsedNumberClosesTheOldWindow) {
-  const HWND first = OpenShown(3);
-  const HWND second = OpenShown(3);
+  const HWND first = OpenTestWindow(3);
+  const HWND second = OpenTestWindow(3);
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(IsWindow(first));
   EXPECT_TRUE(IsWindow(second));
@@ -86,14 +89,14 @@ TEST_F(WindowObjectsTest, OpenWindowObject_UnderUsedNumberClosesTheOldWindow) {
 }
 
 TEST_F(WindowObjectsTest, OpenWindowObject_MinusOneGivesAFreshNumber) {
-  ASSERT_NE(OpenShown(1), nullptr);
-  const auto number = static_cast<int>(OpenWindowObject(-1, 0, 0, 100, 100, "Test", 0));
+  ASSERT_NE(OpenTestWindow(1), nullptr);
+  const auto number = static_cast<int>(OpenWindowObject(-1, 0, 0, 100, 100, "Test", WINDOW_INVISIBLE));
   ASSERT_GT(number, 1);
   EXPECT_TRUE(IsWindowObject(number));
   wchar_t class_name[64] = L"";
   GetClassNameW(reinterpret_cast<HWND>(WindowObjectHandle(number)), class_name, 64);
   EXPECT_EQ(class_name, L"WindowClass_" + std::to_wstring(number));
-  EXPECT_NE(OpenWindowObject(-1, 0, 0, 100, 100, "Test", 0), number);
+  EXPECT_NE(OpenWindowObject(-1, 0, 0, 100, 100, "Test", WINDOW_INVISIBLE), number);
 }
 
 TEST_F(WindowObjectsTest, UnusedNumbers_DoNothingAndReturnZero) {
@@ -107,7 +110,7 @@ TEST_F(WindowObjectsTest, UnusedNumbers_DoNothingAndReturnZero) {
 }
 
 TEST_F(WindowObjectsTest, CloseWindowObject_DestroysWindowAndFreesNumberAndClass) {
-  const HWND window = OpenShown(4);
+  const HWND window = OpenTestWindow(4);
   EXPECT_EQ(CloseWindowObject(4), 1);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(IsWindowObject(4), 0);
@@ -117,7 +120,7 @@ TEST_F(WindowObjectsTest, CloseWindowObject_DestroysWindowAndFreesNumberAndClass
 }
 
 TEST_F(WindowObjectsTest, HideWindowObject_HidesAndShowsKeepingTheWindow) {
-  const HWND window = OpenShown(2);
+  const HWND window = OpenTestWindow(2, kShown);
   HideWindowObject(2, 1);
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_TRUE(IsWindowObject(2));
@@ -126,7 +129,7 @@ TEST_F(WindowObjectsTest, HideWindowObject_HidesAndShowsKeepingTheWindow) {
 }
 
 TEST_F(WindowObjectsTest, WaitEvent_SeveralMovesGiveOneMoveEvent) {
-  const HWND window = OpenShown(5);
+  const HWND window = OpenTestWindow(5);
   for (int x = 110; x <= 150; x += 20) SetWindowPos(window, nullptr, x, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   bool complete = false;
   const auto events = EventsUntilMarker(window, &complete);
@@ -140,7 +143,7 @@ TEST_F(WindowObjectsTest, WaitEvent_SeveralMovesGiveOneMoveEvent) {
 }
 
 TEST_F(WindowObjectsTest, WaitEvent_ResizeGivesSizeEventButMinimisingDoesNot) {
-  const HWND window = OpenShown(6, WS_OVERLAPPEDWINDOW);
+  const HWND window = OpenTestWindow(6, WS_OVERLAPPEDWINDOW | WINDOW_INVISIBLE);
   SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   auto events = EventsUntilMarker(window);
   EXPECT_EQ(CountEvents(events, EVENT_SIZE_WINDOW), 1);
@@ -150,8 +153,8 @@ TEST_F(WindowObjectsTest, WaitEvent_ResizeGivesSizeEventButMinimisingDoesNot) {
 }
 
 TEST_F(WindowObjectsTest, WaitEvent_ActivationGivesActivateEvent) {
-  OpenShown(8);
-  const HWND window = OpenShown(9);
+  OpenTestWindow(8, kShown);
+  const HWND window = OpenTestWindow(9, kShown);
   SetActiveWindow(reinterpret_cast<HWND>(WindowObjectHandle(8)));
   EventsUntilMarker(window);
   EXPECT_EQ(ActivateWindowObject(9), 1);
@@ -165,9 +168,9 @@ TEST_F(WindowObjectsTest, WaitEvent_ActivationGivesActivateEvent) {
 enum class CloseRequest { SystemCommand, AltF4 };
 
 TEST_F(WindowObjectsTest, WaitEvent_CloseRequestGivesCloseEventAndLeavesWindowVisible) {
+  const HWND window = OpenTestWindow(10, kShown);
   for (const CloseRequest request : {CloseRequest::SystemCommand, CloseRequest::AltF4}) {
     SCOPED_TRACE(request == CloseRequest::AltF4 ? "Alt+F4" : "system menu Close");
-    const HWND window = OpenShown(10);
     if (request == CloseRequest::SystemCommand) {
       PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else {
@@ -187,7 +190,7 @@ TEST_F(WindowObjectsTest, WaitEvent_CloseRequestGivesCloseEventAndLeavesWindowVi
 }
 
 TEST_F(WindowObjectsTest, WaitEvent_PostedHotkeyComesBackWithItsWParam) {
-  const HWND window = OpenShown(0);
+  const HWND window = OpenTestWindow(0);
   PostMessageW(window, WM_HOTKEY, 7, MAKELPARAM(0, VK_SNAPSHOT));
   const auto events = EventsUntilMarker(window);
   ASSERT_EQ(CountEvents(events, WM_HOTKEY), 1);
@@ -197,7 +200,7 @@ TEST_F(WindowObjectsTest, WaitEvent_PostedHotkeyComesBackWithItsWParam) {
 }
 
 TEST_F(WindowObjectsTest, WaitEvent_RealHotkeyComesBackAsMessage786) {
-  const HWND window = OpenShown(0);
+  const HWND window = OpenTestWindow(0);
   ASSERT_TRUE(RegisterHotKey(window, 1, MOD_CONTROL, VK_SNAPSHOT));
   const int sent = RunWindowsProgram(HelperProgramPath("sendkeys.exe"), L"17 44");
   std::vector<SeenEvent> events;
@@ -209,7 +212,7 @@ TEST_F(WindowObjectsTest, WaitEvent_RealHotkeyComesBackAsMessage786) {
 }
 
 TEST_F(WindowObjectsTest, EventTypeCode_IsMinusOneForMenuAndQueuedEvents) {
-  const HWND window = OpenShown(0);
+  const HWND window = OpenTestWindow(0);
   // A gadget notice with a type of its own, then a queued move: the move's type is -1.
   PostMessageW(window, GADGET_NOTICE_MESSAGE, 12, 77);
   auto events = EventsUntilMarker(window);
@@ -244,7 +247,7 @@ std::intptr_t RecordingHook(std::intptr_t, std::uint32_t message, std::uintptr_t
 }
 
 TEST_F(WindowObjectsTest, SetWindowHook_SeesMessagesFirstAndItsAnswerEndsTheHandling) {
-  const HWND window = OpenShown(0);
+  const HWND window = OpenTestWindow(0);
   SetWindowHook(RecordingHook);
   for (const bool pass_on : {true, false}) {
     SCOPED_TRACE(pass_on ? "HOOK_PASS_ON" : "answer 0");

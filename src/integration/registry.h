@@ -1,0 +1,88 @@
+#pragma once
+// Registry access by full textual key path, on this computer (computer name ".") or on
+// another one, with values written from text and read back as text (registry_text.h has
+// the conversions); the autostart value under the Run keys; the executable behind a window.
+// Texts are the program's Windows-1251 text; the system is called through its W functions.
+// Every key opened here is closed before the operation returns. Nothing shows a message:
+// failures give 0 or empty text.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "integration/registry_text.h"
+
+namespace ekranix::integration {
+
+// --- Keys
+
+// The system's predefined key for a root, nullptr for RegistryRoot::None.
+HKEY PredefinedKeyOf(RegistryRoot root);
+
+// Owns one open key handle and closes it with RegCloseKey. Not copyable, movable.
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  explicit RegistryKey(HKEY key) : key_(key) {}
+  ~RegistryKey() { Reset(); }
+  RegistryKey(RegistryKey&& other) noexcept : key_(other.Release()) {}
+  RegistryKey& operator=(RegistryKey&& other) noexcept;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+
+  HKEY Get() const { return key_; }
+  HKEY Release() { HKEY key = key_; key_ = nullptr; return key; }
+  void Reset();
+  explicit operator bool() const { return key_ != nullptr; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// --- Values (computerName "." is this computer; another name goes to RegConnectRegistryW)
+
+// 1 when the key now exists (made or already there), 0 otherwise.
+int RegistryCreateKey(const std::string& keyPath, const std::string& computerName);
+// 1 when the value can be read: it exists and its data fits REGISTRY_QUERY_BYTES.
+int RegistryValueExists(const std::string& keyPath, const std::string& valueName,
+                        const std::string& computerName);
+// The value as text, empty text when it cannot be read (see RegistryValueExists).
+std::string RegistryReadValue(const std::string& keyPath, const std::string& valueName,
+                              const std::string& computerName);
+// Writes the value into an existing key; 1 when written, 0 otherwise (a missing key, a type
+// outside 1 to 4, missing rights).
+int RegistryWriteValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
+                       int type, const std::string& computerName);
+// RegistryCreateKey, then RegistryWriteValue whatever the creation gave; its result.
+int RegistrySetValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
+                     int type, const std::string& computerName);
+// 1 when the value was deleted, 0 otherwise.
+int RegistryDeleteValue(const std::string& keyPath, const std::string& valueName,
+                        const std::string& computerName);
+
+// --- Autostart (AutostartKeyPath chooses the key; always this computer)
+
+// The value as text; "Empty" when it exists and reads as empty text; "" when it is absent.
+std::string AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName);
+// Writes a string value, making the key when it is missing. The caller passes the command
+// (for the program itself: QuotedCommandPath of ProcessPathOfWindow).
+void AutostartWrite(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName,
+                    const std::string& valueText);
+// Non-zero when the value was deleted, 0 otherwise.
+int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName);
+
+// --- The executable behind a window
+
+// The full path of the executable of the process that owns the window, through the
+// process-status library looked up by name; "" when the process cannot be opened or its
+// path cannot be told. When that library or its function is missing, the program ends at
+// once: the callback set with SetProgramEndCallback runs (the application's shut-down
+// sequence), then the process exits with code 0 (also when no callback was set).
+std::string ProcessPathOfWindow(HWND window);
+
+// "End the program now": set by the application, which owns the shut-down sequence. It is
+// expected not to return; if it does, the process exits with code 0 after it.
+using ProgramEndCallback = void (*)();
+void SetProgramEndCallback(ProgramEndCallback callback);
+
+}  // namespace ekranix::integration

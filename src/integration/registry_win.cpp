@@ -1,0 +1,219 @@
+#include "integration/registry.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/wide_text.h"
+
+namespace ekranix::integration {
+
+using runtime::TextFromWide;
+using runtime::WideFromText;
+
+namespace {
+
+// The program's end, set by the application.
+ProgramEndCallback programEndCallback = nullptr;
+
+constexpr char kThisComputer[] = ".";
+
+// The key of keyPath's root on this computer, or on another one through
+// RegConnectRegistryW. *connected owns the remote root when there is one.
+HKEY RootOnComputer(const std::string& keyPath, const std::string& computerName, RegistryKey* connected) {
+  HKEY root = PredefinedKeyOf(RegistryRootOfPath(keyPath));
+  if (!root || computerName == kThisComputer) return root;
+  HKEY remote = nullptr;
+  if (RegConnectRegistryW(WideFromText(computerName).c_str(), root, &remote) != ERROR_SUCCESS) return nullptr;
+  *connected = RegistryKey(remote);
+  return remote;
+}
+
+// Opens the key of keyPath with the given access; an empty RegistryKey when it cannot.
+RegistryKey OpenPathKey(const std::string& keyPath, const std::string& computerName, REGSAM access) {
+  RegistryKey connected;
+  const HKEY root = RootOnComputer(keyPath, computerName, &connected);
+  if (!root) return RegistryKey();
+  HKEY key = nullptr;
+  const std::wstring subKey = WideFromText(RegistrySubKeyToOpen(keyPath));
+  if (RegOpenKeyExW(root, subKey.c_str(), 0, access, &key) != ERROR_SUCCESS) return RegistryKey();
+  return RegistryKey(key);
+}
+
+bool IsWideTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+struct QueriedValue {
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+// Reads a value's type and whole data.
+bool QueryWholeValue(HKEY key, const std::wstring& name, QueriedValue* value) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &value->type, nullptr, &size) != ERROR_SUCCESS) return false;
+    value->data.assign(size + sizeof(wchar_t), 0);  // room for a zero after unterminated text
+    const LONG status = RegQueryValueExW(key, name.c_str(), nullptr, &value->type, value->data.data(), &size);
+    if (status == ERROR_MORE_DATA) continue;  // it grew in between
+    if (status != ERROR_SUCCESS) return false;
+    value->data.resize(size);
+    return true;
+  }
+  return false;
+}
+
+// The wide text of a string value's data, with every stored character, zeros included.
+std::wstring WideDataText(const QueriedValue& value) {
+  const std::size_t units = (value.data.size() + 1) / sizeof(wchar_t);
+  std::wstring text(units, L'\0');
+  if (!value.data.empty()) memcpy(&text[0], value.data.data(), value.data.size());
+  return text;
+}
+
+// Reads a value as the fixed-size query of a 255-byte buffer sees it: false when it is
+// missing or its data is longer. String data is measured in the program's text, one byte
+// per character, as a query through the 8-bit functions would measure it.
+bool QueryFittingValue(HKEY key, const std::string& valueName, QueriedValue* value, std::string* programData) {
+  if (!QueryWholeValue(key, WideFromText(valueName), value)) return false;
+  if (IsWideTextType(value->type))
+    *programData = TextFromWide(WideDataText(*value));
+  else
+    programData->assign(value->data.begin(), value->data.end());
+  return programData->size() <= REGISTRY_QUERY_BYTES;
+}
+
+}  // namespace
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    key_ = other.Release();
+  }
+  return *this;
+}
+
+void RegistryKey::Reset() {
+  if (key_) RegCloseKey(key_);
+  key_ = nullptr;
+}
+
+HKEY PredefinedKeyOf(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegistryRoot::CurrentUser: return HKEY_CURRENT_USER;
+    case RegistryRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case RegistryRoot::Users: return HKEY_USERS;
+    case RegistryRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+    case RegistryRoot::None: break;
+  }
+  return nullptr;
+}
+
+int RegistryCreateKey(const std::string& keyPath, const std::string& computerName) {
+  RegistryKey connected;
+  const HKEY root = RootOnComputer(keyPath, computerName, &connected);
+  if (!root) return 0;
+  HKEY key = nullptr;
+  const std::wstring subKey = WideFromText(RegistrySubKeyToOpen(keyPath));
+  if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return 0;
+  RegCloseKey(key);
+  return 1;
+}
+
+int RegistryValueExists(const std::string& keyPath, const std::string& valueName, const std::string& computerName) {
+  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
+  if (!key) return 0;
+  QueriedValue value;
+  std::string data;
+  return QueryFittingValue(key.Get(), valueName, &value, &data) ? 1 : 0;
+}
+
+std::string RegistryReadValue(const std::string& keyPath, const std::string& valueName,
+                              const std::string& computerName) {
+  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
+  if (!key) return std::string();
+  QueriedValue value;
+  std::string data;
+  if (!QueryFittingValue(key.Get(), valueName, &value, &data)) return std::string();
+  return RegistryTextFromData(static_cast<int>(value.type), data);
+}
+
+int RegistryWriteValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
+                       int type, const std::string& computerName) {
+  std::string data;
+  if (!RegistryDataFromText(valueText, type, &data)) return 0;
+  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
+  if (!key) return 0;
+  std::vector<BYTE> bytes;
+  if (RegistryTypeIsString(type)) {
+    const std::wstring wide = WideFromText(data);
+    const BYTE* first = reinterpret_cast<const BYTE*>(wide.c_str());
+    bytes.assign(first, first + (wide.size() + 1) * sizeof(wchar_t));  // with the terminating zero
+  } else {
+    bytes.assign(data.begin(), data.end());
+  }
+  const LONG status = RegSetValueExW(key.Get(), WideFromText(valueName).c_str(), 0, static_cast<DWORD>(type),
+                                     bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size()));
+  return status == ERROR_SUCCESS ? 1 : 0;
+}
+
+int RegistrySetValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
+                     int type, const std::string& computerName) {
+  RegistryCreateKey(keyPath, computerName);
+  return RegistryWriteValue(keyPath, valueName, valueText, type, computerName);
+}
+
+int RegistryDeleteValue(const std::string& keyPath, const std::string& valueName, const std::string& computerName) {
+  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
+  if (!key) return 0;
+  return RegDeleteValueW(key.Get(), WideFromText(valueName).c_str()) == ERROR_SUCCESS ? 1 : 0;
+}
+
+std::string AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
+  const std::string keyPath = AutostartKeyPath(allUsers, permanent);
+  if (!RegistryValueExists(keyPath, valueName, kThisComputer)) return std::string();
+  const std::string text = RegistryReadValue(keyPath, valueName, kThisComputer);
+  return text.empty() ? "Empty" : text;
+}
+
+void AutostartWrite(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName,
+                    const std::string& valueText) {
+  RegistrySetValue(AutostartKeyPath(allUsers, permanent), valueName, valueText, REGISTRY_STRING, kThisComputer);
+}
+
+int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
+  return RegistryDeleteValue(AutostartKeyPath(allUsers, permanent), valueName, kThisComputer);
+}
+
+std::string ProcessPathOfWindow(HWND window) {
+  using ModuleFileNameFunction = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
+  const HMODULE library = LoadLibraryW(L"PSAPI.DLL");
+  const auto moduleFileName = library ? reinterpret_cast<ModuleFileNameFunction>(
+                                            reinterpret_cast<void*>(GetProcAddress(library, "GetModuleFileNameExW")))
+                                      : nullptr;
+  if (!moduleFileName) {
+    if (library) FreeLibrary(library);
+    if (programEndCallback) programEndCallback();
+    ExitProcess(0);
+  }
+  std::string path;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  // Reading another process's module list needs these two rights and no others.
+  const HANDLE process = processId ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)
+                                   : nullptr;
+  if (process) {
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = moduleFileName(process, nullptr, buffer, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) path = TextFromWide(std::wstring(buffer, length));
+    CloseHandle(process);
+  }
+  FreeLibrary(library);
+  return path;
+}
+
+void SetProgramEndCallback(ProgramEndCallback callback) { programEndCallback = callback; }
+
+}  // namespace ekranix::integration

@@ -1,0 +1,154 @@
+// What the three writers (BMP, JPEG, PNG) share: they replace a file, make none in a
+// missing folder, and a write that fails half-way (a real file meeting the process's
+// file-size limit, as on a full disk) returns 0 with the file closed, and the process
+// carries on without a word.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../common/image_files.h"
+#include "imaging/image_saving.h"
+#include "imaging/jpeg_encoder.h"
+#include "imaging/png_encoder.h"
+#include "scratch_folder.h"
+
+using namespace ekranix::imaging;
+using namespace ekranix::testing;
+
+namespace {
+
+int BmpWriter(const char* path, const unsigned char* rows, int width, int height, int, int) {
+  return WriteBmpFile(path, BmpHeaderForRows(width, height), rows);
+}
+
+struct Writer {
+  const char* name;
+  ImageEncoderCallback write;
+  Picture (*decode)(const Bytes&);
+};
+const Writer kWriters[] = {
+    {"BMP", BmpWriter, DecodeBmp},
+    {"JPEG", JpegEncodeFile, DecodeJpeg},
+    {"PNG", PngEncodeFile, DecodePng},
+};
+
+Picture Noise(int width, int height) {
+  std::mt19937 random(42);
+  return MakePicture(width, height, [&](int, int) { return static_cast<std::uint32_t>(random()); });
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (readdir(dir)) ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+// Lowers the soft limit on file sizes for its lifetime; writes past it fail with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    previous_signal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = kept_;
+    lowered.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    signal(SIGXFSZ, previous_signal_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit kept_{};
+  void (*previous_signal_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+TEST(ImageWriters, ExistingFileIsReplaced) {
+  const Picture picture = Noise(6, 5);
+  const RowBuffer rows = MakeRows(picture);
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder folder;
+    const std::string path = folder.File("picture");
+    {
+      std::vector<char> old(200000, 'x');
+      std::FILE* file = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fwrite(old.data(), 1, old.size(), file);
+      std::fclose(file);
+    }
+    ASSERT_NE(writer.write(path.c_str(), rows.rows(), 6, 5, rows.stride, 10), 0);
+    const Bytes file = ReadFileBytes(path);
+    EXPECT_LT(file.size(), 200000u);
+    const Picture back = writer.decode(file);
+    EXPECT_EQ(back.width, 6);
+    EXPECT_EQ(back.height, 5);
+  }
+}
+
+TEST(ImageWriters, MissingFolderOrUnusableNameGivesZeroAndNoFile) {
+  const RowBuffer rows = MakeRows(Noise(4, 4));
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder folder;
+    const std::string missing = folder.File("no such folder/picture");
+    EXPECT_EQ(writer.write(missing.c_str(), rows.rows(), 4, 4, rows.stride, 7), 0);
+    EXPECT_FALSE(FileExists(missing));
+    EXPECT_EQ(writer.write(folder.path().c_str(), rows.rows(), 4, 4, rows.stride, 7), 0) << "a folder";
+    EXPECT_EQ(writer.write(nullptr, rows.rows(), 4, 4, rows.stride, 7), 0);
+    EXPECT_EQ(writer.write("", rows.rows(), 4, 4, rows.stride, 7), 0);
+  }
+}
+
+TEST(ImageWriters, WriteFailingHalfWayReturnsZeroAndTheProcessGoesOn) {
+  const Picture picture = Noise(256, 256);
+  const RowBuffer rows = MakeRows(picture);
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder folder;
+    const std::string whole = folder.File("whole");
+    ASSERT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 8), 1);
+    const std::size_t full_size = ReadFileBytes(whole).size();
+    ASSERT_GT(full_size, 40000u);  // several buffers of libjpeg, libpng and stdio
+
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{30}, full_size / 2, full_size - 1}) {
+      SCOPED_TRACE("limit " + std::to_string(limit));
+      const std::string cut = folder.File("cut");
+      const int descriptors = OpenDescriptors();
+      int result = -1;
+      ::testing::internal::CaptureStderr();
+      {
+        FileSizeLimit small_disk(limit);
+        ASSERT_TRUE(small_disk.ok());
+        result = writer.write(cut.c_str(), rows.rows(), 256, 256, rows.stride, 8);
+      }
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was left open";
+      const std::size_t written = ReadFileBytes(cut).size();
+      EXPECT_LE(written, limit);  // left as far as it got
+    }
+    // A disk that is full from the first byte on.
+    if (FileExists("/dev/full")) {
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(writer.write("/dev/full", rows.rows(), 256, 256, rows.stride, 8), 0);
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+    // Still alive, and writing works again.
+    EXPECT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 8), 1);
+    EXPECT_EQ(ReadFileBytes(whole).size(), full_size);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The JPEG encoder, its files decoded back with libjpeg and their markers read.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../common/image_files.h"
+#include "imaging/jpeg_encoder.h"
+#include "scratch_folder.h"
+
+using namespace ekranix::imaging;
+using namespace ekranix::testing;
+
+namespace {
+
+Bytes Encode(const Picture& picture, int level, int* result = nullptr) {
+  const RowBuffer rows = MakeRows(picture);
+  ScratchFolder folder;
+  const std::string path = folder.File("picture.jpeg");
+  const int written = JpegEncodeFile(path.c_str(), rows.rows(), rows.width, rows.height, rows.stride, level);
+  if (result) *result = written;
+  return ReadFileBytes(path);
+}
+
+// Quarters: blue top left, red bottom left, green top right, white bottom right.
+Picture Quarters(int side) {
+  return MakePicture(side, side, [side](int x, int y) {
+    const bool left = x < side / 2, top = y < side / 2;
+    return left ? (top ? 0x0000FFu : 0xFF0000u) : (top ? 0x00FF00u : 0xFFFFFFu);
+  });
+}
+
+// Channel values near enough to what was asked.
+::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+    if (d > tolerance || d < -tolerance)
+      return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(JpegEncoder, RegisteringThreeTimesRegistersOnce) {
+  const int before = RegisteredImageEncoderCount();
+  RegisterJpegEncoder();
+  RegisterJpegEncoder();
+  RegisterJpegEncoder();
+  EXPECT_EQ(RegisteredImageEncoderCount(), before + 1);
+  ASSERT_NE(FindImageEncoder(IMAGE_FORMAT_JPEG), nullptr);
+  EXPECT_EQ(FindImageEncoder(IMAGE_FORMAT_JPEG)->callback, &JpegEncodeFile);
+}
+
+TEST(JpegEncoder, FileStartsWithTheJfifSegment) {
+  int result = 0;
+  const Bytes file = Encode(Quarters(16), 7, &result);
+  EXPECT_EQ(result, 1);
+  ASSERT_GE(file.size(), 20u);
+  EXPECT_EQ(file[0], 0xFF);
+  EXPECT_EQ(file[1], 0xD8);
+  const std::vector<JpegSegment> segments = JpegSegments(file);
+  ASSERT_FALSE(segments.empty());
+  EXPECT_EQ(segments[0].marker, 0xE0);
+  // "JFIF\0", version 1.01, density unit 0, densities 1 and 1, no thumbnail.
+  const Bytes jfif = {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  EXPECT_EQ(segments[0].payload, jfif);
+}
+
+struct Tables {
+  std::uint8_t frame = 0;  // 0xC0 baseline, 0xC1 extended sequential
+  bool sixteenBit = false;
+  int firstLuminanceValue = 0;
+};
+
+Tables ReadTables(const Bytes& file) {
+  Tables tables;
+  for (const JpegSegment& segment : JpegSegments(file)) {
+    if (segment.marker == 0xC0 || segment.marker == 0xC1 || segment.marker == 0xC2) tables.frame = segment.marker;
+    if (segment.marker != 0xDB) continue;
+    for (std::size_t at = 0; at < segment.payload.size();) {
+      const int precision = segment.payload[at] >> 4, id = segment.payload[at] & 15;
+      if (precision) tables.sixteenBit = true;
+      if (id == 0)
+        tables.firstLuminanceValue = precision ? (segment.payload[at + 1] << 8) | segment.payload[at + 2]
+                                               : segment.payload[at + 1];
+      at += 1 + 64 * (precision ? 2 : 1);
+    }
+  }
+  return tables;
+}
+
+TEST(JpegEncoder, LowLevelsGiveSixteenBitTablesAndAnExtendedFrame) {
+  // The first luminance value is 16 in the standard table, scaled by libjpeg's quality
+  // scaling: q < 50 gives 5000 / q percent, q >= 50 gives 200 - 2q percent.
+  struct Case {
+    int level;
+    std::uint8_t frame;
+    bool sixteenBit;
+    int firstLuminanceValue;
+  };
+  const Case cases[] = {
+      {0, 0xC1, true, 800},  {1, 0xC1, true, 80},  {2, 0xC1, true, 40},  {3, 0xC0, false, 27},
+      {5, 0xC0, false, 16},  {8, 0xC0, false, 6},  {9, 0xC0, false, 3},  {10, 0xC0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    const Tables tables = ReadTables(Encode(Quarters(16), c.level));
+    EXPECT_EQ(tables.frame, c.frame);
+    EXPECT_EQ(tables.sixteenBit, c.sixteenBit);
+    EXPECT_EQ(tables.firstLuminanceValue, c.firstLuminanceValue);
+  }
+}
+
+TEST(JpegEncoder, LevelsOutsideZeroToTenAreClamped) {
+  const Picture picture = Quarters(24);
+  const Bytes ten = Encode(picture, 10);
+  const Bytes zero = Encode(picture, 0);
+  ASSERT_FALSE(ten.empty());
+  EXPECT_EQ(Encode(picture, 11), ten);
+  EXPECT_EQ(Encode(picture, 500), ten);
+  EXPECT_EQ(Encode(picture, -3), zero);
+  EXPECT_NE(Encode(picture, 9), ten);
+  EXPECT_NE(Encode(picture, 1), zero);
+}
+
+TEST(JpegEncoder, TopRowGoesFirstAndColoursComeBackInOrder) {
+  for (int level : {3, 8, 10}) {
+    SCOPED_TRACE(level);
+    const Picture back = DecodeJpeg(Encode(Quarters(32), level));
+    ASSERT_EQ(back.width, 32);
+    ASSERT_EQ(back.height, 32);
+    const int tolerance = level == 3 ? 40 : 16;
+    EXPECT_TRUE(Near(back.at(4, 4), 0x0000FF, tolerance)) << "top left";
+    EXPECT_TRUE(Near(back.at(4, 27), 0xFF0000, tolerance)) << "bottom left";
+    EXPECT_TRUE(Near(back.at(27, 4), 0x00FF00, tolerance)) << "top right";
+    EXPECT_TRUE(Near(back.at(27, 27), 0xFFFFFF, tolerance)) << "bottom right";
+  }
+}
+
+TEST(JpegEncoder, NarrowRowsWithAndWithoutPaddingConvertToTheirLastPixel) {
+  // Greys survive chroma subsampling, so every pixel can be checked; the filler in the
+  // padding and the spare row must not show anywhere.
+  for (int width : {4, 5}) {
+    SCOPED_TRACE(width);
+    const Picture picture = MakePicture(width, 6, [](int x, int y) {
+      const std::uint32_t grey = static_cast<std::uint32_t>(20 + 40 * x + 25 * y);
+      return grey * 0x010101u;
+    });
+    const Picture back = DecodeJpeg(Encode(picture, 10));
+    ASSERT_EQ(back.width, width);
+    ASSERT_EQ(back.height, 6);
+    EXPECT_LE(LargestChannelDifference(back, picture), 6);
+  }
+}
+
+// libjpeg itself, given the picture top row first as red, green, blue (JCS_RGB), with the
+// encoder's settings: trace level -1, defaults, quality 10 x level, not forced to baseline.
+Bytes LibjpegFromRgb(const Picture& picture, int level) {
+  Bytes rgb;
+  for (std::uint32_t c : picture.pixels) {
+    rgb.push_back(static_cast<std::uint8_t>(c >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(c >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(c));
+  }
+  jpeg_compress_struct codec;
+  jpeg_error_mgr errors;
+  codec.err = jpeg_std_error(&errors);
+  errors.trace_level = -1;
+  jpeg_create_compress(&codec);
+  unsigned char* out = nullptr;
+  unsigned long out_size = 0;
+  jpeg_mem_dest(&codec, &out, &out_size);
+  codec.image_width = static_cast<JDIMENSION>(picture.width);
+  codec.image_height = static_cast<JDIMENSION>(picture.height);
+  codec.input_components = 3;
+  codec.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&codec);
+  jpeg_set_quality(&codec, level * 10, FALSE);
+  jpeg_start_compress(&codec, TRUE);
+  while (codec.next_scanline < codec.image_height) {
+    JSAMPROW row = &rgb[static_cast<std::size_t>(codec.next_scanline) * picture.width * 3];
+    jpeg_write_scanlines(&codec, &row, 1);
+  }
+  jpeg_finish_compress(&codec);
+  jpeg_destroy_compress(&codec);
+  Bytes file(out, out + out_size);
+  std::free(out);
+  return file;
+}
+
+TEST(JpegEncoder, FileIsWhatLibjpegMakesOfTheSamePictureInRedGreenBlue) {
+  for (int width : {1, 4, 5, 17, 64}) {
+    for (int level : {0, 3, 8, 10}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", level " + std::to_string(level));
+      const Picture picture = MakePicture(width, 21, [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 37 + y * 11) % 256 << 16 | (x * y) % 256 << 8 | (255 - 9 * y) % 256);
+      });
+      EXPECT_EQ(Encode(picture, level), LibjpegFromRgb(picture, level));
+    }
+  }
+}
+
+TEST(JpegEncoder, MissingFolderGivesZeroAndNoFile) {
+  ScratchFolder folder;
+  const std::string path = folder.File("missing/picture.jpeg");
+  const RowBuffer rows = MakeRows(Quarters(8));
+  EXPECT_EQ(JpegEncodeFile(path.c_str(), rows.rows(), 8, 8, rows.stride, 7), 0);
+  EXPECT_FALSE(FileExists(path));
+}
+
+TEST(JpegEncoder, LibraryErrorsReturnZeroInsteadOfEndingTheProcess) {
+  // An empty image is one of libjpeg's errors; its standard handler would end the process.
+  ScratchFolder folder;
+  const std::string path = folder.File("empty.jpeg");
+  const unsigned char rows[16] = {};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(JpegEncodeFile(path.c_str(), rows, 0, 1, 4, 7), 0);
+  EXPECT_EQ(JpegEncodeFile(path.c_str(), rows, 1, 0, 4, 7), 0);
+  EXPECT_EQ(JpegEncodeFile(path.c_str(), rows, 70000, 1, 4, 7), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
