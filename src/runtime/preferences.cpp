@@ -159,7 +159,10 @@ void ParseContent(char* content, std::size_t length, std::vector<PreferenceEntry
       } else {
         std::size_t equals = pos;
         while (equals < line_end && content[equals] != '=') ++equals;
-        std::size_t key_end = equals;
+        // The key's text ends at a zero byte too; its trailing blanks are removed from
+        // there, so that the key reads the same once it is written back.
+        std::size_t key_end = pos;
+        while (key_end < equals && content[key_end] != '\0') ++key_end;
         while (key_end > pos && IsBlank(content[key_end - 1])) --key_end;
         std::size_t value = equals < line_end ? equals + 1 : line_end;
         while (value < line_end && IsBlank(content[value])) ++value;
