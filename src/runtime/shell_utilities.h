@@ -14,7 +14,7 @@ constexpr std::int64_t FILE_KIND_MISSING = -1;  // nothing found, or empty text
 
 // Asks the shell to open the path with its "Open" verb (a folder opens in a shell window, a
 // program starts), with the path's folder as the working directory. Does not wait.
-// Non-zero when the shell accepted the request.
+// Non-zero when the shell accepted the request; 0 otherwise, and the shell shows no error box.
 int OpenWithShell(const std::string& path);
 
 // The user's temporary folder in its long form, ending in a backslash; empty text when the

@@ -37,7 +37,9 @@ int OpenWithShell(const std::string& path) {
 
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  // Failures are told by the result only: without SEE_MASK_FLAG_NO_UI the shell would show
+  // its own error box for a path it cannot open.
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   info.hwnd = nullptr;
   info.lpVerb = L"Open";
   info.lpFile = file.c_str();
