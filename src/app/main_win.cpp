@@ -4,8 +4,12 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
+#include "app/menu_style.h"
+#include "app/settings.h"
 #include "app/settings_window.h"
 #include "app/tray_menu.h"
+#include "menuskin/menu_registration.h"
+#include "menuskin/skin_style.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
@@ -13,9 +17,11 @@ namespace ekranix::app {
 namespace {
 
 // Sees every message of the program's windows before the window layer does.
-std::intptr_t AppWindowHook([[maybe_unused]] std::intptr_t window, [[maybe_unused]] std::uint32_t message,
-                            [[maybe_unused]] std::uintptr_t wparam, [[maybe_unused]] std::intptr_t lparam) {
-  // The menu skin engine's window procedure takes the four values here; its result is not used.
+std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
+                            std::intptr_t lparam) {
+  // The menu skin engine measures and paints the tray menu's items; its answer is not used.
+  menuskin::MenuSkinWindowProc(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
+                               static_cast<LPARAM>(lparam));
   return runtime::HOOK_PASS_ON;
 }
 
@@ -24,6 +30,7 @@ void StartUp() {
   runtime::InitWindowLayer();
   // Image objects and drawing, the image encoder list, the preference layer, requesters,
   // tray icons; then the menu skin engine.
+  menuskin::MenuSkinInit();
 
   // 2. The bold font of the settings window's key labels.
   BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
@@ -42,7 +49,8 @@ void StartUp() {
 
   // 8. The menu icons, images 2 to 5.
 
-  // 9. The tray menu and its style.
+  // 9. The tray menu and its style (applied also when the menu could not be made).
+  ApplyMenuStyle(CurrentSettings().StyleMenu, CurrentSettings().IconState);
 
   // 10. The tray icon on window 0; without it, the error message and the shut-down sequence.
 
@@ -63,6 +71,7 @@ void RunEventLoop() {
         break;
       case runtime::EVENT_MENU:
         RunMenuCommand(item);
+        RunMenuStyleCommand(item);  // 5 to 12 and 18, saved at once
         break;
       case runtime::EVENT_GADGET:
         // The settings window's gadget actions.
