@@ -8,13 +8,28 @@
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "app/tray_menu.h"
+#include "embedded_icons.h"
+#include "imaging/image_objects.h"
+#include "integration/registry.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
+#include "runtime/popup_menus.h"
+#include "runtime/requesters.h"
+#include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
 
 namespace {
+
+constexpr int kTrayIcon = 1;     // the tray icon's number
+constexpr int kTrayPicture = 1;  // the image of the tray icon's picture
+// How long start-up waits for the shell's notification area before it gives up: at login
+// the program may be up before the shell is.
+constexpr unsigned kTrayWaitMs = 30000;
+constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
+
+[[noreturn]] void ShutDown();
 
 // Sees every message of the program's windows before the window layer does.
 std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
@@ -28,9 +43,13 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
 void StartUp() {
   // 1. The layers, before anything else; nothing is shown.
   runtime::InitWindowLayer();
-  // Image objects and drawing, the image encoder list, the preference layer, requesters,
-  // tray icons; then the menu skin engine.
+  runtime::InitTrayIcons();
+  // Image objects and drawing, the image encoder list, the preference layer, requesters;
+  // then the menu skin engine.
   menuskin::MenuSkinInit();
+  // Without the process-status library the registry layer ends the program, through the
+  // shut-down sequence.
+  integration::SetProgramEndCallback(ShutDown);
 
   // 2. The bold font of the settings window's key labels.
   BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
@@ -44,15 +63,27 @@ void StartUp() {
   runtime::SetWindowHook(AppWindowHook);
 
   // 6. The preference file's path in the temporary directory.
+  TakeIniPathFromTemporaryDirectory();
 
   // 7. The settings, loaded and put into the settings window.
+  LoadSettings();
+  FillSettingsWindow();
 
   // 8. The menu icons, images 2 to 5.
 
-  // 9. The tray menu and its style (applied also when the menu could not be made).
+  // 9. The tray menu and its style, applied also when the menu was not made.
+  BuildTrayMenu();
   ApplyMenuStyle(CurrentSettings().StyleMenu, CurrentSettings().IconState);
 
   // 10. The tray icon on window 0; without it, the error message and the shut-down sequence.
+  // A missing picture or window fails at once; a missing notification area is waited for.
+  const std::intptr_t picture =
+      imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
+  if (!runtime::AddTrayIconWhenShellIsReady(kTrayIcon, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
+                                            kTrayWaitMs)) {
+    runtime::ShowMessage("Ekranix v1.0", "Не удалось создать иконку в трее", kErrorIcon);
+    ShutDown();
+  }
 
   // 11. The loop's flag, then the two hotkeys.
   QuitRequested = 0;
@@ -62,22 +93,27 @@ void RunEventLoop() {
   do {
     // The hotkey wait goes here once hotkeys exist; it returns the window layer's events.
     const int kind = runtime::WaitEvent();
-    [[maybe_unused]] const int gadget = runtime::EventGadgetNumber();
+    const int gadget = runtime::EventGadgetNumber();
     const int item = runtime::EventMenuItem();
-    [[maybe_unused]] const int type = runtime::EventTypeCode();
+    const int type = runtime::EventTypeCode();
     switch (kind) {
       case runtime::EVENT_SYSTRAY:
-        // Right button released: the popup menu. Left double click: the settings window.
+        // The icon's number does not matter: there is one icon.
+        if (type == runtime::TRAY_RIGHT_CLICK)
+          runtime::ShowPopupMenu(TRAY_MENU, runtime::WindowObjectHandle(SETTINGS_WINDOW));
+        else if (type == runtime::TRAY_LEFT_DOUBLE_CLICK)
+          ShowSettingsWindow();
         break;
       case runtime::EVENT_MENU:
         RunMenuCommand(item);
         RunMenuStyleCommand(item);  // 5 to 12 and 18, saved at once
         break;
       case runtime::EVENT_GADGET:
-        // The settings window's gadget actions.
+        RunSettingsGadgetAction(gadget);
         break;
       case runtime::EVENT_CLOSE_WINDOW:
-        // The settings are stored from window 0, which is hidden.
+        // Window 0 is the only window: the event's window number does not matter.
+        StoreSettingsFromWindow();
         break;
       default:
         break;
@@ -85,8 +121,9 @@ void RunEventLoop() {
   } while (QuitRequested != 1);
 }
 
-[[noreturn]] void ShutDown() {
+void ShutDown() {
   // 1. The tray icons.
+  runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.
   // 3. The image objects.
   // 4. The windows.

@@ -29,6 +29,7 @@ int SetMenuItemDisabled(int menu, int id, int disabled);
 std::intptr_t MenuObjectHandle(int menu);
 // Brings the window (an HWND) to the front and shows the menu with its top-left corner one
 // pixel up and left of the cursor; returns when the menu closes. Non-zero when it was shown.
+// Afterwards a WM_NULL is posted to the window (the event wait returns it as message 0).
 int ShowPopupMenu(int menu, std::intptr_t window);
 
 }  // namespace ekranix::runtime

@@ -36,6 +36,9 @@ HMENU MenuOf(int number) {
 
 // The layout without the item bitmap: the same on every Windows.
 constexpr UINT kMenuItemInfoSize = offsetof(MENUITEMINFOW, hbmpItem);
+#ifndef _WIN64
+static_assert(kMenuItemInfoSize == 44, "the first MENUITEMINFO layout is 44 bytes");
+#endif
 
 }  // namespace
 
@@ -114,8 +117,13 @@ int ShowPopupMenu(int menu, std::intptr_t window) {
   POINT cursor{};
   GetCursorPos(&cursor);
   HWND owner = reinterpret_cast<HWND>(window);
+  // In the foreground, so that a click anywhere else closes the menu.
   SetForegroundWindow(owner);
-  return TrackPopupMenu(handle, TPM_RIGHTBUTTON, cursor.x - 1, cursor.y - 1, 0, owner, nullptr) ? 1 : 0;
+  const BOOL shown = TrackPopupMenu(handle, TPM_RIGHTBUTTON, cursor.x - 1, cursor.y - 1, 0, owner, nullptr);
+  // A harmless message that makes the system switch tasks once: without it, a menu opened
+  // again while the owner is still the foreground window closes as soon as it appears.
+  PostMessageW(owner, WM_NULL, 0, 0);
+  return shown ? 1 : 0;
 }
 
 }  // namespace ekranix::runtime

@@ -25,8 +25,10 @@ void InitTrayIcons();
 // for -1. Non-zero on success (for -1 the new number), 0 when the window or icon is 0 or
 // the shell refuses. An icon that had the number is removed first.
 int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon);
-// The same, trying again every quarter second for up to timeout_ms while the shell has no
-// notification area yet (a program started at login may be up before the shell is).
+// The same, trying again every quarter second (and at once when a message from outside
+// arrives, the shell's "TaskbarCreated" among them) for up to timeout_ms while the shell has
+// no notification area yet: a program started at login may be up before the shell is.
+// Sent messages are handled meanwhile; posted ones stay queued for the event wait.
 int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t icon,
                                 unsigned timeout_ms);
 void RemoveTrayIcon(int number);

@@ -15,6 +15,8 @@ struct TrayIconObject {
   HICON icon = nullptr;  // kept so the icon can be added again after a shell restart
 };
 
+constexpr DWORD kRetryMs = 250;
+
 struct TrayState {
   NumberedTable<TrayIconObject> icons{65535};
   UINT taskbar_created = 0;
@@ -43,10 +45,11 @@ void ShellDelete(HWND window, int number) {
   Shell_NotifyIconW(NIM_DELETE, &data);
 }
 
-void AddEveryIconAgain() {
+// The shell's broadcast reaches every top-level window: each adds its own icons again.
+void AddIconsOfWindowAgain(HWND window) {
   for (int number : state.icons.Numbers()) {
     const TrayIconObject* object = state.icons.Find(number);
-    ShellAdd(object->window, number, object->icon);
+    if (object->window == window) ShellAdd(window, number, object->icon);
   }
 }
 
@@ -61,7 +64,7 @@ std::intptr_t HandleTrayMessage(std::intptr_t window, std::uint32_t message, std
     else
       ClearPendingEvent();
   } else if (message == state.taskbar_created && message != 0) {
-    AddEveryIconAgain();
+    AddIconsOfWindowAgain(reinterpret_cast<HWND>(window));
   }
   return 0;
 }
@@ -89,12 +92,18 @@ int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t 
   const DWORD start = GetTickCount();
   for (;;) {
     const int result = AddTrayIcon(number, window, icon);
-    if (result || !window || !icon || GetTickCount() - start >= timeout_ms) return result;
-    // Sent messages (a shell broadcast among them) are handled while waiting; posted ones
-    // stay queued for the event loop.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 250, QS_SENDMESSAGE);
+    if (result || !window || !icon) return result;
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout_ms) return 0;
+    const DWORD remaining = timeout_ms - elapsed;
+    // Wakes early for a message from outside: the shell's "TaskbarCreated" among them, sent
+    // or posted. Sent ones are handled here; posted ones stay queued for the event loop (a
+    // late "TaskbarCreated" then only repeats an add that is already done).
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining < kRetryMs ? remaining : kRetryMs,
+                              QS_SENDMESSAGE | QS_POSTMESSAGE);
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    GetQueueStatus(QS_ALLINPUT);  // what is queued now is no longer new: the next wait sleeps
   }
 }
 

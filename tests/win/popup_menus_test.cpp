@@ -10,6 +10,7 @@
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
 #include "test_support.h"
+#include "window_events.h"
 
 using namespace ekranix::runtime;
 using namespace ekranix::testing;
@@ -44,7 +45,9 @@ void ExpectItems(HMENU menu, const std::vector<Item>& expected) {
   for (size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(items[i].type, expected[i].type);
-    if (!expected[i].submenu) EXPECT_EQ(items[i].id, expected[i].id);
+    if (!expected[i].submenu) {
+      EXPECT_EQ(items[i].id, expected[i].id);
+    }
     EXPECT_EQ(items[i].text, expected[i].text);
     EXPECT_EQ(items[i].submenu, expected[i].submenu);
   }
@@ -125,51 +128,108 @@ TEST(PopupMenus, ReusedNumberDestroysTheOldMenu) {
   EXPECT_NE(MenuObjectHandle(static_cast<int>(fresh)), 0);
 }
 
-// The test window's hook sees the menu loop idle: the popup is up, so note where it is and
-// choose an item with the keyboard, as a user would.
-RECT popup_rect;
-bool popup_seen;
-std::intptr_t CatchPopup(std::intptr_t, std::uint32_t message, std::uintptr_t wparam, std::intptr_t) {
-  if (message == WM_ENTERIDLE && wparam == MSGF_MENU && !popup_seen) {
-    HWND popup = FindWindowW(L"#32768", nullptr);
-    if (popup && GetWindowRect(popup, &popup_rect)) {
-      popup_seen = true;
-      keybd_event(VK_DOWN, 0, 0, 0);
-      keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
-      keybd_event(VK_DOWN, 0, 0, 0);
-      keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
-      keybd_event(VK_RETURN, 0, 0, 0);
-      keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
-    }
+// While the menu is up, the owner hears WM_ENTERIDLE from the menu loop. The hook notes
+// where the popup is and then either clicks an item with the real X pointer or, as Wine's
+// own menu tests do, cancels the menu.
+struct MenuVisit {
+  bool seen = false;
+  RECT popup{};
+  bool owner_in_front = false;
+  int click_position = -1;  // the item to click, -1 to cancel
+  HWND owner = nullptr;
+  HMENU menu = nullptr;
+};
+MenuVisit visit;
+
+std::intptr_t VisitPopup(std::intptr_t, std::uint32_t message, std::uintptr_t wparam, std::intptr_t) {
+  if (message != WM_ENTERIDLE || wparam != MSGF_MENU || visit.seen) return HOOK_PASS_ON;
+  const HWND popup = FindWindowW(L"#32768", nullptr);
+  if (!popup || !GetWindowRect(popup, &visit.popup)) return HOOK_PASS_ON;
+  visit.seen = true;
+  visit.owner_in_front = GetForegroundWindow() == visit.owner;
+  RECT item{};
+  if (visit.click_position >= 0 && GetMenuItemRect(nullptr, visit.menu, visit.click_position, &item)) {
+    const std::string at = std::to_string((item.left + item.right) / 2) + " " + std::to_string((item.top + item.bottom) / 2);
+    RunUnixShell("xdotool mousemove " + at + " click 1");
+  } else {
+    PostMessageW(visit.owner, WM_CANCELMODE, 0, 0);
   }
   return HOOK_PASS_ON;
 }
 
-TEST(PopupMenus, OpensOnePixelUpAndLeftOfTheCursorAndReportsTheChoice) {
-  InitWindowLayer();
-  const std::intptr_t window = OpenWindowObject(0, 10, 10, 200, 100, "menu owner", 0);
-  ASSERT_NE(window, 0);
-  ASSERT_NE(CreatePopupMenuObject(0), 0);
-  AppendMenuItem(11, "first");
-  AppendMenuItem(12, "second");
-  SetWindowHook(CatchPopup);
-  ASSERT_TRUE(SetCursorPos(600, 400));
-  popup_seen = false;
-  ShowPopupMenu(0, window);
-  SetWindowHook(nullptr);
-  ASSERT_TRUE(popup_seen);
-  EXPECT_EQ(popup_rect.left, 599);
-  EXPECT_EQ(popup_rect.top, 399);
-  // The chosen item comes back from the wait as a menu event with its id.
-  int kind = 0;
-  for (int i = 0; i < 20 && kind != EVENT_MENU; ++i) {
-    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT) == WAIT_TIMEOUT) break;
-    kind = WaitEvent();
+class PopupMenuShown : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitWindowLayer();
+    window_ = OpenWindowObject(0, 10, 10, 200, 100, "menu owner", WINDOW_INVISIBLE);
+    ASSERT_NE(window_, 0);
+    ASSERT_NE(CreatePopupMenuObject(0), 0);
+    AppendMenuItem(11, "first");
+    AppendMenuItem(12, "second");
+    AppendMenuSeparator();
+    AppendMenuItem(13, "third");
+    SetWindowHook(VisitPopup);
+    EventsUntilMarker(nullptr);
   }
-  EXPECT_EQ(kind, EVENT_MENU);
-  EXPECT_EQ(EventMenuItem(), 12);
-  EXPECT_EQ(EventTypeCode(), -1);
-  CloseWindowObject(0);
+  void TearDown() override {
+    SetWindowHook(nullptr);
+    CloseWindowObject(0);
+  }
+
+  // Shows menu 0 with the cursor at the point and returns ShowPopupMenu's result.
+  int ShowAt(POINT cursor, int click_position) {
+    visit = MenuVisit{};
+    visit.owner = reinterpret_cast<HWND>(window_);
+    visit.menu = reinterpret_cast<HMENU>(MenuObjectHandle(0));
+    visit.click_position = click_position;
+    EXPECT_TRUE(SetCursorPos(cursor.x, cursor.y));
+    return ShowPopupMenu(0, window_);
+  }
+
+  std::intptr_t window_ = 0;
+};
+
+TEST_F(PopupMenuShown, OpensOnePixelUpAndLeftOfTheCursorWithTheOwnerInFront) {
+  const POINT cursors[] = {{600, 400}, {101, 57}};
+  for (const POINT cursor : cursors) {
+    SCOPED_TRACE(std::to_string(cursor.x) + "," + std::to_string(cursor.y));
+    // The owner is hidden, as the tray icon's window is, and another window of the thread
+    // is in front.
+    const HWND other = CreateWindowExW(0, L"Static", L"in front", WS_POPUP | WS_VISIBLE, 900, 600, 100, 50,
+                                       nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    // The X server's focus change comes back as an event: let it arrive and be handled
+    // now, not in the middle of the menu.
+    RunUnixShell("xdotool getwindowfocus");
+    EventsUntilMarker(nullptr);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    EXPECT_NE(ShowAt(cursor, -1), 0);
+    DestroyWindow(other);
+    ASSERT_TRUE(visit.seen);
+    EXPECT_EQ(visit.popup.left, cursor.x - 1);
+    EXPECT_EQ(visit.popup.top, cursor.y - 1);
+    EXPECT_TRUE(visit.owner_in_front);
+    // Closed without a choice: no menu event.
+    bool complete = false;
+    EXPECT_EQ(CountEvents(EventsUntilMarker(nullptr, &complete), EVENT_MENU), 0);
+    EXPECT_TRUE(complete);
+  }
+}
+
+TEST_F(PopupMenuShown, AClickedItemComesBackAsAMenuEventWithItsId) {
+  const struct {
+    int position, id;
+  } cases[] = {{1, 12}, {3, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_NE(ShowAt(POINT{600, 400}, c.position), 0);
+    ASSERT_TRUE(visit.seen);
+    std::vector<SeenEvent> events;
+    ASSERT_TRUE(CollectEventsUntil([](const SeenEvent& e) { return e.kind == EVENT_MENU; }, &events, 5000));
+    EXPECT_EQ(events.back().object, c.id);
+    EXPECT_EQ(events.back().type, -1);
+    EXPECT_EQ(CountEvents(EventsUntilMarker(nullptr), EVENT_MENU), 0);  // one choice, one event
+  }
 }
 
 }  // namespace
