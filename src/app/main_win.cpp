@@ -70,6 +70,10 @@ void StartUp() {
   FillSettingsWindow();
 
   // 8. The menu icons, images 2 to 5.
+  imaging::CatchIconImage(2, resources::kExitIcon.data, resources::kExitIcon.size);
+  imaging::CatchIconImage(3, resources::kFolderIcon.data, resources::kFolderIcon.size);
+  imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
+  imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
 
   // 9. The tray menu and its style, applied also when the menu was not made.
   BuildTrayMenu();
