@@ -11,13 +11,9 @@
 //
 // Any other StyleMenu draws like 0. IconState 1 shows the icons while a skin style is
 // active; any other value shows none. Menu 0 is the tray menu; every operation that names it
-// does nothing while it does not exist.
+// does nothing while it does not exist. The item ids are those of tray_menu.h.
 
 namespace ekranix::app {
-
-constexpr int MENU_STYLE_FIRST = 5;  // "Стандартный"; the seven skin styles follow
-constexpr int MENU_STYLE_LAST = 12;
-constexpr int MENU_ICONS = 18;       // "Значки"
 
 // The skin style a StyleMenu value selects, -1 for system drawing. Portable.
 int SkinStyleOfMenuStyle(int style);

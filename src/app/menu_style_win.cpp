@@ -2,6 +2,7 @@
 
 #include "app/menu_style.h"
 #include "app/settings.h"
+#include "app/tray_menu.h"
 #include "imaging/image_objects.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/registered_menus.h"
@@ -12,8 +13,6 @@ namespace ekranix::app {
 
 namespace {
 
-constexpr int kTrayMenu = 0;
-
 // The four command items and the image each shows while icons are on.
 struct ItemIcon {
   int item;
@@ -21,10 +20,10 @@ struct ItemIcon {
 };
 constexpr ItemIcon kItemIcons[] = {{1, 3}, {2, 4}, {3, 5}, {4, 2}};
 
-HMENU TrayMenuHandle() { return reinterpret_cast<HMENU>(runtime::MenuObjectHandle(kTrayMenu)); }
+HMENU TrayMenuHandle() { return reinterpret_cast<HMENU>(runtime::MenuObjectHandle(TRAY_MENU)); }
 
 void TickStyleItems(int first, int ticked) {
-  for (int id = first; id <= MENU_STYLE_LAST; ++id) runtime::SetMenuItemChecked(kTrayMenu, id, id == ticked ? 1 : 0);
+  for (int id = first; id <= MENU_STYLE_LAST; ++id) runtime::SetMenuItemChecked(TRAY_MENU, id, id == ticked ? 1 : 0);
 }
 
 }  // namespace
@@ -36,8 +35,8 @@ void ApplyMenuStyle(int style, int icons) {
     // Registering converts every item anew and clears every icon.
     menuskin::MenuSkinEnable(menu, 1, menuskin::MENU_MODE_POPUP);
     menuskin::MenuSkinSetStyle(skin_style);
-    runtime::SetMenuItemChecked(kTrayMenu, MENU_ICONS, icons);
-    runtime::SetMenuItemDisabled(kTrayMenu, MENU_ICONS, 0);
+    runtime::SetMenuItemChecked(TRAY_MENU, MENU_ICONS, icons);
+    runtime::SetMenuItemDisabled(TRAY_MENU, MENU_ICONS, 0);
     if (icons == 1) {
       for (const ItemIcon& entry : kItemIcons)
         menuskin::MenuSkinSetItemIcon(menu, static_cast<UINT>(entry.item),
@@ -50,8 +49,8 @@ void ApplyMenuStyle(int style, int icons) {
     TickStyleItems(MENU_STYLE_FIRST, MENU_STYLE_FIRST);
     menuskin::MenuSkinEnable(menu, 0, menuskin::MENU_MODE_POPUP);
     // Shown unticked and greyed; IconState itself stays as it is.
-    runtime::SetMenuItemChecked(kTrayMenu, MENU_ICONS, 0);
-    runtime::SetMenuItemDisabled(kTrayMenu, MENU_ICONS, 1);
+    runtime::SetMenuItemChecked(TRAY_MENU, MENU_ICONS, 0);
+    runtime::SetMenuItemDisabled(TRAY_MENU, MENU_ICONS, 1);
   }
 }
 
@@ -61,8 +60,8 @@ int RunMenuStyleCommand(int item) {
     TickStyleItems(MENU_STYLE_FIRST, item);
     settings.StyleMenu = item - MENU_STYLE_FIRST;
   } else if (item == MENU_ICONS) {
-    settings.IconState = runtime::GetMenuItemChecked(kTrayMenu, MENU_ICONS) ^ 1;
-    runtime::SetMenuItemChecked(kTrayMenu, MENU_ICONS, settings.IconState);
+    settings.IconState = runtime::GetMenuItemChecked(TRAY_MENU, MENU_ICONS) ^ 1;
+    runtime::SetMenuItemChecked(TRAY_MENU, MENU_ICONS, settings.IconState);
   } else {
     return 0;
   }

@@ -11,6 +11,7 @@
 
 #include "app/menu_style.h"
 #include "app/settings.h"
+#include "app/tray_menu.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "menu_skin_support.h"
@@ -52,25 +53,6 @@ struct ItemImage {
   int image;
 };
 constexpr ItemImage kItemImages[] = {{1, 3}, {2, 4}, {3, 5}, {4, 2}};
-
-// Menu 0 as the program builds it, through the popup menu objects.
-void BuildTrayMenuZero() {
-  using namespace runtime;
-  if (!CreatePopupMenuObject(0)) return;
-  AppendMenuItem(1, "Папка снимков");
-  AppendMenuSeparator();
-  OpenSubmenu("Стиль меню");
-  const char* styles[] = {"Стандартный", "Офис 2000", "Офис XP",  "Офис 2003",
-                          "Фиолетовый",  "Чёрный",    "Серый",    "Зелёный"};
-  for (int id = 5; id <= 12; ++id) AppendMenuItem(id, styles[id - 5]);
-  AppendMenuSeparator();
-  AppendMenuItem(18, "Значки");
-  CloseSubmenu();
-  AppendMenuItem(2, "Настройки");
-  AppendMenuItem(3, "О программе");
-  AppendMenuSeparator();
-  AppendMenuItem(4, "Выход");
-}
 
 UINT ItemState(HMENU menu, UINT item, BOOL by_position = FALSE) {
   MENUITEMINFOW info{};
@@ -149,7 +131,7 @@ class MenuStyleTest : public ::testing::Test {
   }
   void SetUp() override {
     menuskin::MenuSkinInit();
-    BuildTrayMenuZero();
+    app::BuildTrayMenu();
     menu_ = reinterpret_cast<HMENU>(runtime::MenuObjectHandle(0));
     ASSERT_NE(menu_, nullptr);
     for (int image = 2; image <= 5; ++image) ASSERT_NE(imaging::ImageObjectHandle(image), 0) << image;
@@ -180,7 +162,7 @@ TEST_F(MenuStyleTest, ApplyMenuStyle_SkinStyle_RegistersSelectsTicksAndShowsIcon
   for (int style = 1; style <= 7; ++style)
     for (int icons : {0, 1, 2, -1}) {
       const std::string context = "style " + std::to_string(style) + ", icons " + std::to_string(icons);
-      BuildTrayMenuZero();
+      app::BuildTrayMenu();
       menu_ = reinterpret_cast<HMENU>(runtime::MenuObjectHandle(0));
       menuskin::MenuSkinInit();
       ApplyMenuStyle(style, icons);
