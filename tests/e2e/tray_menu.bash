@@ -15,14 +15,29 @@ MENU_CONVERT=/usr/bin/convert
 # The driver is a Windows console program: its lines end in CR LF.
 driver() { wine "$EKRANIX_DRIVER" "$@" </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
-# "X Y": the middle of the first icon slot of the "Wine System Tray" window.
+# "X Y": the middle of the last icon of the "Wine System Tray" window, which is the icon
+# added last (icons stand left to right in the order they were added; an icon left behind
+# by a program that ended without removing it keeps its place before ours). The slots are
+# squares as high as the window's client area; a slot holds an icon when it has more than
+# one colour.
 tray_icon_point() {
-  local id x y h
-  id=$(xdotool search --name '^Wine System Tray$' 2>/dev/null | head -n1)
-  [ -n "$id" ] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  x=$X y=$Y h=$HEIGHT
-  echo "$((x + h / 2)) $((y + h / 2))"
+  local info visible client x y w h shot slot
+  info=$(driver info "title:Wine System Tray") || return 1
+  IFS=$'\t' read -r visible _ client _ <<<"$info"
+  [ "$visible" = 1 ] || return 1
+  read -r x y w h <<<"$client"
+  [ "$h" -gt 0 ] || return 1
+  shot=$(mktemp --suffix=.png)
+  "$MENU_IMPORT" -window root -crop "${w}x$h+$x+$y" +repage "$shot" 2>/dev/null
+  for ((slot = w / h - 1; slot >= 0; slot--)); do
+    if [ "$("$MENU_CONVERT" "$shot" -crop "${h}x$h+$((slot * h))+0" +repage -format %k info: 2>/dev/null)" -gt 1 ]; then
+      rm -f "$shot"
+      echo "$((x + slot * h + h / 2)) $((y + h / 2))"
+      return 0
+    fi
+  done
+  rm -f "$shot"
+  return 1
 }
 
 # Waits up to MS ms for the tray icon to be shown; prints its point.
