@@ -122,12 +122,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "menu_open_bench: no tray icon\n");
     return 1;
   }
+  // The icon is the only one: the first square slot of the tray window's client area.
+  HWND tray_window = nullptr;
+  for (int attempt = 0; attempt < 100 && !(tray_window = FindWindowW(nullptr, L"Wine System Tray")); ++attempt)
+    Sleep(100);
   RECT tray{};
-  for (int attempt = 0; attempt < 100 && !ekranix::testing::FindXWindow("Wine System Tray", &tray); ++attempt) Sleep(100);
-  if (tray.right <= tray.left) {
+  if (!tray_window || !GetClientRect(tray_window, &tray) || tray.bottom <= tray.top) {
     std::fprintf(stderr, "menu_open_bench: no Wine System Tray window\n");
     return 1;
   }
+  MapWindowPoints(tray_window, nullptr, reinterpret_cast<POINT*>(&tray), 2);
   const int slot = tray.bottom - tray.top;
   const POINT icon{tray.left + slot / 2, tray.top + slot / 2};
 
