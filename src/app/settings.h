@@ -1,0 +1,57 @@
+#pragma once
+// The six settings and their file. They live in the preference file IniPath ("Ekranix
+// v1.0.ini" in the user's temporary folder), each under a key of its field's name, outside
+// any group:
+/*
+    PathEkran = C:\Shots\
+    EkranType = 2
+    JPGPAK = 85
+    AutoRunState = 0
+    StyleMenu = 3
+    IconState = 1
+*/
+// They are read once at start-up and written back at two moments: all six when the
+// settings window closes, the two menu settings whenever they change. Keys keep their
+// place in the file once written; new keys go after the last line before the first group
+// header, in the order they are first written.
+#include <cstdint>
+#include <string>
+
+namespace ekranix::app {
+
+struct Settings {
+  std::string PathEkran;         // prefix of every screenshot file name, normally a folder
+  std::int32_t EkranType = 0;    // 0 BMP, 1 JPEG, 2 PNG
+  std::int32_t JPGPAK = 85;      // JPEG quality in percent
+  std::int32_t AutoRunState = 0; // 1: the program starts with Windows
+  std::int32_t StyleMenu = 3;    // 0 system drawing, 1 to 7 the skin styles 0 to 6
+  std::int32_t IconState = 1;    // 1: menu items show icons
+};
+
+// The process-wide record: valid from LoadSettings to the end of the process.
+Settings& CurrentSettings();
+
+constexpr char INI_FILE_NAME[] = "Ekranix v1.0.ini";
+
+// The preference file's full name, set once at start-up.
+const std::string& IniPath();
+void SetIniPath(const std::string& path);
+// Sets IniPath to TemporaryDirectory followed by INI_FILE_NAME. Windows only (settings_win.cpp).
+void TakeIniPathFromTemporaryDirectory();
+
+// The folder of the running executable, ending in its separator (C:\Tools\ for
+// C:\Tools\prog.exe). One body for Windows, one for POSIX systems.
+std::string ProgramFolder();
+
+// Fills the record from IniPath, each field at its default when its key is absent
+// (PathEkran: ProgramFolder). When the file cannot be opened, an empty file is created
+// there (a file that is there but locked is not replaced).
+void LoadSettings();
+
+// Write all six keys, or StyleMenu and IconState only, in this order. When the file is
+// missing it is created with what was written; a file that is there but cannot be written
+// (locked, read-only) is left as it is, silently.
+void SaveSettings();
+void SaveMenuStyleSettings();
+
+}  // namespace ekranix::app

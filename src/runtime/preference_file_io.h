@@ -1,0 +1,31 @@
+#pragma once
+// The few file operations the preference layer needs, one body for Windows
+// (preference_file_io_win.cpp: the file named by its Windows-1251 name through the W
+// functions) and one for POSIX systems (preference_file_io_posix.cpp, for the host tests).
+// Handles are 0 when there is none.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ekranix::runtime {
+
+enum class PreferenceFileAccess {
+  kExistingReadWrite,  // an existing file, read and write; others may read, not write
+  kExistingReadOnly,   // an existing file, read only; others may read, not write
+  kReadWriteCreating,  // read and write, created when missing; others may read
+  kCreateEmpty,        // created or replaced by an empty file, write only; others may read
+};
+
+std::intptr_t OpenPreferenceFileHandle(const std::string& file_name, PreferenceFileAccess access);
+void ClosePreferenceFileHandle(std::intptr_t file);
+// The size in bytes, -1 on failure.
+std::int64_t PreferenceFileHandleSize(std::intptr_t file);
+// Reads up to size bytes from the current position; the number read (fewer only at the end
+// of the file), -1 on failure.
+std::int64_t ReadPreferenceFileHandle(std::intptr_t file, void* buffer, std::size_t size);
+bool SeekPreferenceFileHandleToStart(std::intptr_t file);
+// Writes the bytes from the file's first byte and cuts the file off after them. When the
+// write fails the file is not cut, and false is returned.
+bool RewritePreferenceFileHandle(std::intptr_t file, const void* bytes, std::size_t size);
+
+}  // namespace ekranix::runtime

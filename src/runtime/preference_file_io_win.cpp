@@ -1,0 +1,71 @@
+#include "runtime/preference_file_io.h"
+
+#include <windows.h>
+
+#include "runtime/wide_text.h"
+
+namespace ekranix::runtime {
+
+std::intptr_t OpenPreferenceFileHandle(const std::string& file_name, PreferenceFileAccess access) {
+  DWORD desired = GENERIC_READ | GENERIC_WRITE, disposition = OPEN_EXISTING;
+  switch (access) {
+    case PreferenceFileAccess::kExistingReadWrite: break;
+    case PreferenceFileAccess::kExistingReadOnly: desired = GENERIC_READ; break;
+    case PreferenceFileAccess::kReadWriteCreating: disposition = OPEN_ALWAYS; break;
+    case PreferenceFileAccess::kCreateEmpty:
+      desired = GENERIC_WRITE;
+      disposition = CREATE_ALWAYS;
+      break;
+  }
+  const std::wstring wide_name = WideFromText(file_name);
+  if (wide_name.empty()) return 0;
+  HANDLE file = CreateFileW(wide_name.c_str(), desired, FILE_SHARE_READ, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  return file == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<std::intptr_t>(file);
+}
+
+void ClosePreferenceFileHandle(std::intptr_t file) {
+  if (file) CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+std::int64_t PreferenceFileHandleSize(std::intptr_t file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &size)) return -1;
+  return size.QuadPart;
+}
+
+std::int64_t ReadPreferenceFileHandle(std::intptr_t file, void* buffer, std::size_t size) {
+  std::int64_t total = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD read = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(file), bytes, chunk, &read, nullptr)) return -1;
+    if (read == 0) break;
+    bytes += read;
+    size -= read;
+    total += read;
+  }
+  return total;
+}
+
+bool SeekPreferenceFileHandleToStart(std::intptr_t file) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(reinterpret_cast<HANDLE>(file), start, nullptr, FILE_BEGIN) != FALSE;
+}
+
+bool RewritePreferenceFileHandle(std::intptr_t file, const void* bytes, std::size_t size) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file);
+  if (!SeekPreferenceFileHandleToStart(file)) return false;
+  const char* next = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(handle, next, chunk, &written, nullptr) || written == 0) return false;
+    next += written;
+    size -= written;
+  }
+  return SetEndOfFile(handle) != FALSE;
+}
+
+}  // namespace ekranix::runtime

@@ -1,0 +1,77 @@
+#pragma once
+// The preference file: named values in a small line-oriented text file, one current file
+// for the whole process. A file as a user's editor may have left it:
+//
+//     ;Ekranix settings
+//       EkranType=2
+//     JPGPAK   =  85
+//     [Other]  old
+//     StyleMenu = 5
+//
+// and as this module writes it back once something was written (CR LF after every line):
+//
+//     ; Ekranix settings
+//     EkranType = 2
+//     JPGPAK = 85
+//     [Other]
+//     StyleMenu = 5
+//
+// Blanks around keys and values are not part of them (blanks at the end of a value stay in
+// the file but are not read); the "StyleMenu" under the group header is never found.
+// Lines are key lines ("key = value"), comments ("; text") and group headers ("[name]").
+// Opening reads the whole file into memory; reads and writes work on that copy only;
+// closing rewrites the whole file, and only when something was written since the open.
+// A file that nothing was written to is left byte for byte as it was.
+//
+// Keys are compared without regard to the case of A-Z; the first of several equal keys is
+// the one read and changed. The walk for a key stops at the first group header: keys in
+// groups are never found, and a new key goes after the last line before the first group
+// header. A file that begins with the UTF-8 byte-order mark is read and written in UTF-8
+// (each byte of the program's text is one code point; a value with code points above FF
+// reads as empty text); any other file holds the program's 8-bit text unchanged.
+//
+// The file is opened for reading and writing, letting other processes read it but not
+// write it; when that is refused, for reading only (writes are then collected but the
+// rewrite at close fails and the file keeps its content).
+//
+// States: no file (reads give defaults, writes do nothing); open; pending (the open found
+// no file it could open: reads give what was written since, else the defaults, and the
+// close creates the file when anything was written).
+//
+// When the file is there but its content cannot be had at open (no memory for it, or the
+// read fails), the file counts as opened for reading only: the open reports success, reads
+// give their defaults, writes are kept in memory until the close, and the close leaves the
+// file exactly as it was. The file is never rewritten without its content, and a caller
+// that creates the file when an open fails never empties it on that account.
+//
+// Main thread only. Nothing is reported: failures show as results and defaults.
+#include <cstdint>
+#include <string>
+
+namespace ekranix::runtime {
+
+// Both first close the current file as ClosePreferenceFile does, with its pending changes.
+// OpenPreferenceFile: non-zero when the file was opened, 0 when it cannot be (pending state).
+// CreatePreferenceFile: replaces the file by an empty one; non-zero on success. On failure
+// no file is current: reads give defaults and writes do nothing until the next open.
+int OpenPreferenceFile(const std::string& file_name);
+int CreatePreferenceFile(const std::string& file_name);
+
+// A key or text given as nullptr is the empty text.
+// The value with spaces and tabs at both ends removed, or default_text when the key is absent.
+std::string ReadPreferenceText(const char* key, const char* default_text = nullptr);
+// The value read as a decimal number (blanks, an optional sign, digits up to the first
+// other byte; digits beyond 32 bits wrap around), or default_value when the key is absent.
+// A key that is present with no digits reads as 0.
+std::int32_t ReadPreferenceNumber(const char* key, std::int32_t default_value);
+
+// Changes the first equal key (its letter case becomes the caller's) or adds a new key.
+// Without a current or pending file nothing happens.
+void WritePreferenceText(const char* key, const char* value);
+void WritePreferenceNumber(const char* key, std::int32_t value);
+
+// Rewrites the file when anything was written since the open (creating it in the pending
+// state), then forgets it. Does nothing when no file is current.
+void ClosePreferenceFile();
+
+}  // namespace ekranix::runtime

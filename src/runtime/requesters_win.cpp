@@ -1,0 +1,140 @@
+#include "runtime/requesters.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/wide_text.h"
+
+namespace ekranix::runtime {
+
+namespace {
+
+// The windows this thread's lock disabled. Each thread has its own list, so a thread only
+// ever enables windows that it disabled itself.
+thread_local std::vector<HWND> locked_windows;
+
+BOOL CALLBACK LockOneWindow(HWND window, LPARAM foreground) {
+  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && IsWindowVisible(window) &&
+      IsWindowEnabled(window) && window != reinterpret_cast<HWND>(foreground)) {
+    EnableWindow(window, FALSE);
+    locked_windows.push_back(window);
+  }
+  return TRUE;
+}
+
+// The shell library, loaded for one browse and freed when it ends.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
+  ~LoadedLibrary() {
+    if (module_) FreeLibrary(module_);
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+  template <typename Function>
+  Function Find(const char* name) const {
+    return module_ ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
+  }
+
+ private:
+  HMODULE module_;
+};
+
+// The folder browser's dialog uses COM: an apartment for the call, unless the thread has
+// one already.
+class ComApartment {
+ public:
+  ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComApartment() {
+    if (initialised_) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  bool initialised_;
+};
+
+// Holds the requester lock for one call.
+class RequesterLock {
+ public:
+  RequesterLock() { LockRequesterWindows(); }
+  ~RequesterLock() { UnlockRequesterWindows(); }
+  RequesterLock(const RequesterLock&) = delete;
+  RequesterLock& operator=(const RequesterLock&) = delete;
+};
+
+// Selects the initial folder (the callback's data) once the dialog is up.
+int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
+  return 0;
+}
+
+using BrowseForFolderFunction = PIDLIST_ABSOLUTE(WINAPI*)(LPBROWSEINFOW);
+using PathFromIdListFunction = BOOL(WINAPI*)(PCIDLIST_ABSOLUTE, LPWSTR);
+
+}  // namespace
+
+std::intptr_t RequesterOwnerWindow() {
+  HWND foreground = GetForegroundWindow();
+  DWORD process = 0;
+  if (!foreground || !GetWindowThreadProcessId(foreground, &process) || process != GetCurrentProcessId()) return 0;
+  return reinterpret_cast<std::intptr_t>(foreground);
+}
+
+void LockRequesterWindows() {
+  EnumWindows(LockOneWindow, reinterpret_cast<LPARAM>(GetForegroundWindow()));
+}
+
+void UnlockRequesterWindows() {
+  std::vector<HWND> windows;
+  windows.swap(locked_windows);
+  for (HWND window : windows) EnableWindow(window, TRUE);
+}
+
+int ShowMessage(const std::string& title, const std::string& text, std::uint32_t flags) {
+  const std::wstring wide_title = WideFromText(title), wide_text = WideFromText(text);
+  const HWND owner = reinterpret_cast<HWND>(RequesterOwnerWindow());
+  RequesterLock lock;
+  return MessageBoxW(owner, wide_text.c_str(), wide_title.c_str(), flags);
+}
+
+std::string ChooseFolder(const std::string& title, const std::string& initial_folder) {
+  const LoadedLibrary shell(L"SHELL32.DLL");
+  const auto browse = shell.Find<BrowseForFolderFunction>("SHBrowseForFolderW");
+  const auto path_from_id_list = shell.Find<PathFromIdListFunction>("SHGetPathFromIDListW");
+  if (!browse || !path_from_id_list) return std::string();
+
+  // A drive root keeps its backslash ("C:\"); any other folder loses it.
+  std::wstring initial = WideFromText(initial_folder.substr(0, MAX_PATH - 1));
+  if (initial.size() > 3 && initial.back() == L'\\') initial.pop_back();
+  const std::wstring wide_title = WideFromText(title);
+
+  BROWSEINFOW info{};
+  info.hwndOwner = reinterpret_cast<HWND>(RequesterOwnerWindow());
+  info.lpszTitle = wide_title.c_str();
+  info.ulFlags = BIF_NEWDIALOGSTYLE;
+  info.lpfn = BrowseCallback;
+  info.lParam = reinterpret_cast<LPARAM>(initial.c_str());
+
+  const ComApartment apartment;
+  PIDLIST_ABSOLUTE item = nullptr;
+  {
+    RequesterLock lock;
+    item = browse(&info);
+  }
+  if (!item) return std::string();
+  wchar_t path[MAX_PATH + 1] = {};
+  const BOOL has_path = path_from_id_list(item, path);
+  CoTaskMemFree(item);
+  if (!has_path || path[0] == L'\0') return std::string();
+  std::wstring folder = path;
+  if (folder.back() != L'\\') folder += L'\\';
+  return TextFromWide(folder);
+}
+
+}  // namespace ekranix::runtime

@@ -1,0 +1,173 @@
+// The six settings against real preference files: defaults, loading, the key order of the
+// two saves, and saves after the file went missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "runtime/preferences.h"
+
+namespace fs = std::filesystem;
+using namespace ekranix::app;
+
+namespace {
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ekranix-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    path_ = folder_ / INI_FILE_NAME;
+    SetIniPath(path_.string());
+    CurrentSettings() = Settings{"unset", -9, -9, -9, -9, -9};
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_, path_;
+};
+
+std::string ProgramFolderOfThisTest() {
+  char name[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", name, sizeof name - 1);
+  std::string path(name, length > 0 ? static_cast<std::size_t>(length) : 0);
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+TEST_F(SettingsTest, ProgramFolder_IsTheExecutablesFolderWithItsSeparator) {
+  const std::string folder = ProgramFolder();
+  EXPECT_EQ(folder, ProgramFolderOfThisTest());
+  EXPECT_EQ(folder.back(), '/');
+}
+
+TEST_F(SettingsTest, FirstStart_UsesTheDefaultsAndCreatesAnEmptyFile) {
+  LoadSettings();
+  const Settings& s = CurrentSettings();
+  EXPECT_EQ(s.PathEkran, ProgramFolder());
+  EXPECT_EQ(s.EkranType, 0);
+  EXPECT_EQ(s.JPGPAK, 85);
+  EXPECT_EQ(s.AutoRunState, 0);
+  EXPECT_EQ(s.StyleMenu, 3);
+  EXPECT_EQ(s.IconState, 1);
+  ASSERT_TRUE(fs::exists(path_));
+  EXPECT_EQ(fs::file_size(path_), 0u);
+}
+
+struct LoadCase {
+  const char* rule;
+  std::string content;
+  Settings expected;  // PathEkran "*" stands for ProgramFolder
+};
+
+TEST_F(SettingsTest, LoadSettings_TakesTheValuesAsTheyStand) {
+  const std::vector<LoadCase> cases = {
+      {"the empty file gives the defaults", "", {"*", 0, 85, 0, 3, 1}},
+      {"only StyleMenu = 0", "StyleMenu=0\r\n", {"*", 0, 85, 0, 0, 1}},
+      {"JPGPAK 250 is taken unchanged", "JPGPAK = 250\r\n", {"*", 0, 250, 0, 3, 1}},
+      {"all six", "PathEkran=D:\\Shots\\\r\nEkranType=2\r\nJPGPAK=40\r\nAutoRunState=1\r\nStyleMenu=7\r\nIconState=0\r\n",
+       {"D:\\Shots\\", 2, 40, 1, 7, 0}},
+      {"keys in any letter case and order", "iconstate=0\r\nPATHEKRAN = E:\\\r\nekrantype=1\r\n",
+       {"E:\\", 1, 85, 0, 3, 0}},
+      {"empty values read as empty text and 0", "PathEkran=\r\nEkranType=\r\nJPGPAK=\r\nStyleMenu=\r\n",
+       {"", 0, 0, 0, 0, 1}},
+      {"out-of-range values are kept", "EkranType=9\r\nStyleMenu=-4\r\nIconState=2\r\n", {"*", 9, 85, 0, -4, 2}},
+      {"keys under a group header are not seen", "[Old]\r\nStyleMenu=0\r\nJPGPAK=10\r\n", {"*", 0, 85, 0, 3, 1}},
+      {"8-bit folder names", "PathEkran=C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\n", {"C:\\\xD1\xED\xE8\xEC\xEA\xE8\\", 0, 85, 0, 3, 1}},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    WriteBytes(path_, c.content);
+    CurrentSettings() = Settings{"unset", -9, -9, -9, -9, -9};
+    LoadSettings();
+    const Settings& s = CurrentSettings();
+    EXPECT_EQ(s.PathEkran, c.expected.PathEkran == "*" ? ProgramFolder() : c.expected.PathEkran);
+    EXPECT_EQ(s.EkranType, c.expected.EkranType);
+    EXPECT_EQ(s.JPGPAK, c.expected.JPGPAK);
+    EXPECT_EQ(s.AutoRunState, c.expected.AutoRunState);
+    EXPECT_EQ(s.StyleMenu, c.expected.StyleMenu);
+    EXPECT_EQ(s.IconState, c.expected.IconState);
+    EXPECT_EQ(ReadBytes(path_), c.content) << "loading leaves the file byte for byte as it was";
+  }
+}
+
+TEST_F(SettingsTest, FirstSaveSettings_WritesTheSixKeysInTheirOrder) {
+  LoadSettings();
+  CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0};
+  SaveSettings();
+  EXPECT_EQ(ReadBytes(path_),
+            "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\nStyleMenu = 5\r\n"
+            "IconState = 0\r\n");
+}
+
+TEST_F(SettingsTest, FirstSaveMenuStyleSettings_PutsTheMenuKeysFirst) {
+  LoadSettings();
+  CurrentSettings().StyleMenu = 0;
+  SaveMenuStyleSettings();
+  EXPECT_EQ(ReadBytes(path_), "StyleMenu = 0\r\nIconState = 1\r\n");
+  CurrentSettings().PathEkran = "D:\\";
+  SaveSettings();
+  EXPECT_EQ(ReadBytes(path_),
+            "StyleMenu = 0\r\nIconState = 1\r\nPathEkran = D:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
+            "AutoRunState = 0\r\n");
+}
+
+TEST_F(SettingsTest, Saves_KeepTheKeysPlacesAndTheOtherLinesOfAFile) {
+  WriteBytes(path_, ";mine\r\nJPGPAK=60\r\nOther=x\r\n[Group]\r\nStyleMenu=1\r\n");
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().StyleMenu, 3);
+  CurrentSettings().StyleMenu = 6;
+  SaveMenuStyleSettings();
+  EXPECT_EQ(ReadBytes(path_), "; mine\r\nJPGPAK = 60\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\n[Group]\r\n"
+                              "StyleMenu = 1\r\n");
+  CurrentSettings().JPGPAK = 61;
+  SaveSettings();
+  EXPECT_EQ(ReadBytes(path_),
+            "; mine\r\nJPGPAK = 61\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\nPathEkran = " + ProgramFolder() +
+                "\r\nEkranType = 0\r\nAutoRunState = 0\r\n[Group]\r\nStyleMenu = 1\r\n");
+}
+
+// The temporary folder is cleaned by the system's own tools: a save then makes the file
+// again instead of losing the settings.
+TEST_F(SettingsTest, FileRemovedWhileRunning_TheNextSaveCreatesItAgain) {
+  LoadSettings();
+  fs::remove(path_);
+  CurrentSettings().StyleMenu = 2;
+  SaveMenuStyleSettings();
+  EXPECT_EQ(ReadBytes(path_), "StyleMenu = 2\r\nIconState = 1\r\n");
+  fs::remove(path_);
+  CurrentSettings().PathEkran = "X:\\";
+  SaveSettings();
+  EXPECT_EQ(ReadBytes(path_),
+            "PathEkran = X:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 0\r\nStyleMenu = 2\r\nIconState = 1\r\n");
+  CurrentSettings() = Settings{};
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().PathEkran, "X:\\");
+  EXPECT_EQ(CurrentSettings().StyleMenu, 2);
+}
+
+TEST_F(SettingsTest, FolderOfTheFileMissing_LoadAndSavesRunOnDefaultsWithoutAFile) {
+  SetIniPath((folder_ / "missing" / INI_FILE_NAME).string());
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().JPGPAK, 85);
+  SaveSettings();
+  SaveMenuStyleSettings();
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+}  // namespace
