@@ -4,8 +4,14 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
+#include "app/screenshots.h"
 #include "app/settings_window.h"
 #include "app/tray_menu.h"
+#include "embedded_icons.h"
+#include "imaging/image_objects.h"
+#include "imaging/jpeg_encoder.h"
+#include "imaging/png_encoder.h"
+#include "integration/hotkeys.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
@@ -22,13 +28,17 @@ std::intptr_t AppWindowHook([[maybe_unused]] std::intptr_t window, [[maybe_unuse
 void StartUp() {
   // 1. The layers, before anything else; nothing is shown.
   runtime::InitWindowLayer();
-  // Image objects and drawing, the image encoder list, the preference layer, requesters,
-  // tray icons; then the menu skin engine.
+  imaging::InitImageObjects();
+  imaging::InitDrawing();
+  // The image encoder list is a static table, empty from the start.
+  // The preference layer, requesters, tray icons; then the menu skin engine.
 
   // 2. The bold font of the settings window's key labels.
   BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
 
   // 3. The JPEG and PNG encoders.
+  imaging::RegisterJpegEncoder();
+  imaging::RegisterPngEncoder();
 
   // 4. Window 0, hidden.
   BuildSettingsWindow();
@@ -40,20 +50,30 @@ void StartUp() {
 
   // 7. The settings, loaded and put into the settings window.
 
-  // 8. The menu icons, images 2 to 5.
+  // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about.
+  imaging::CatchIconImage(2, resources::kExitIcon.data, resources::kExitIcon.size);
+  imaging::CatchIconImage(3, resources::kFolderIcon.data, resources::kFolderIcon.size);
+  imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
+  imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
 
   // 9. The tray menu and its style.
 
   // 10. The tray icon on window 0; without it, the error message and the shut-down sequence.
 
-  // 11. The loop's flag, then the two hotkeys.
+  // 11. The loop's flag, then the two hotkeys for window 0: PrintScreen alone and
+  // Ctrl+PrintScreen (flags Shift, Alt, Ctrl). A refused registration leaves the program
+  // without that hotkey; the results are not looked at.
   QuitRequested = 0;
+  integration::HotkeyInit();
+  const auto window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW));
+  integration::HotkeyRegister(window, VK_SNAPSHOT, ShootWholeScreen, "EkranAll", 0, 0, 0);
+  integration::HotkeyRegister(window, VK_SNAPSHOT, ShootActiveWindow, "EkranWin", 0, 0, 1);
 }
 
 void RunEventLoop() {
   do {
-    // The hotkey wait goes here once hotkeys exist; it returns the window layer's events.
-    const int kind = runtime::WaitEvent();
+    // Runs the hotkeys' callbacks (the screenshots) itself and returns every other event.
+    const int kind = integration::HotkeyWaitEvent();
     [[maybe_unused]] const int gadget = runtime::EventGadgetNumber();
     const int item = runtime::EventMenuItem();
     [[maybe_unused]] const int type = runtime::EventTypeCode();
@@ -79,7 +99,8 @@ void RunEventLoop() {
 [[noreturn]] void ShutDown() {
   // 1. The tray icons.
   // 2. The current preference file, with its pending changes.
-  // 3. The image objects.
+  // 3. The image objects (the last window shot in image 1 with them).
+  imaging::FreeAllImageObjects();
   // 4. The windows.
   runtime::CloseAllWindowObjects();
   // 5. The fonts.
