@@ -9,6 +9,13 @@
 //   gadget CLASS ID      prints the screen point at the centre of the control ID in the
 //                        top-level window of class CLASS: "x y"
 //   tap COUNT VK [VK...] presses the keys together COUNT times in one SendInput call
+//   held MODIFIERS VK    status 0 when another program holds the hotkey (RegisterHotKey of it
+//                        is refused), 1 when it is free; MODIFIERS as RegisterHotKey takes them
+//   complete FOLDER MS [COUNT]
+//                        waits up to MS ms until FOLDER holds at least COUNT files (default 1)
+//                        and every one is complete (it can be opened while refusing others
+//                        the right to write: its writer has closed it); prints their names,
+//                        one a line; status 1 when that did not happen in time
 #include <windows.h>
 #include <shellapi.h>
 
@@ -80,6 +87,57 @@ int Tap(const Arguments& args) {
   return sent == inputs.size() ? 0 : 1;
 }
 
+int Held(const Arguments& args) {
+  if (args.size() != 2) return 2;
+  if (RegisterHotKey(nullptr, 1, static_cast<UINT>(_wtoi(args[0].c_str())), static_cast<UINT>(_wtoi(args[1].c_str())))) {
+    UnregisterHotKey(nullptr, 1);
+    return 1;
+  }
+  return 0;
+}
+
+// The names of the files in a folder (UTF-8) when there are at least `count` and every one
+// is complete; empty otherwise.
+std::vector<std::string> CompleteFiles(const std::wstring& folder, size_t count) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  bool all_complete = true;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    HANDLE file = CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      all_complete = false;
+      break;
+    }
+    CloseHandle(file);
+    char name[MAX_PATH * 3] = "";
+    WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr, nullptr);
+    names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  if (!all_complete || names.size() < count) names.clear();
+  return names;
+}
+
+int Complete(const Arguments& args) {
+  if (args.size() != 2 && args.size() != 3) return 2;
+  const DWORD timeout = static_cast<DWORD>(_wtoi(args[1].c_str()));
+  const size_t count = args.size() == 3 ? static_cast<size_t>(_wtoi(args[2].c_str())) : 1;
+  const DWORD start = GetTickCount();
+  do {
+    const std::vector<std::string> names = CompleteFiles(args[0], count);
+    if (!names.empty()) {
+      for (const std::string& name : names) std::printf("%s\n", name.c_str());
+      return 0;
+    }
+    Sleep(5);
+  } while (GetTickCount() - start < timeout);
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -93,6 +151,8 @@ int main() {
   if (command == L"show") result = Show(args);
   if (command == L"gadget") result = Gadget(args);
   if (command == L"tap") result = Tap(args);
+  if (command == L"held") result = Held(args);
+  if (command == L"complete") result = Complete(args);
   if (result == 2) std::fprintf(stderr, "shotkit: wrong command line (see the top of shotkit.cpp)\n");
   return result;
 }
