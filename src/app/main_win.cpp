@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/screenshots.h"
+#include "app/settings.h"
 #include "app/settings_window.h"
 #include "app/tray_menu.h"
 #include "embedded_icons.h"
@@ -12,11 +13,17 @@
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "integration/hotkeys.h"
+#include "integration/registry.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
 
 namespace {
+
+// The tray event type of a left double click (TRAY_LEFT_DOUBLE_CLICK of runtime/tray_icons.h).
+constexpr int kTrayLeftDoubleClick = 2;
+
+[[noreturn]] void ShutDown();
 
 // Sees every message of the program's windows before the window layer does.
 std::intptr_t AppWindowHook([[maybe_unused]] std::intptr_t window, [[maybe_unused]] std::uint32_t message,
@@ -32,6 +39,9 @@ void StartUp() {
   imaging::InitDrawing();
   // The image encoder list is a static table, empty from the start.
   // The preference layer, requesters, tray icons; then the menu skin engine.
+  // Without the process-status library the registry layer ends the program, through the
+  // shut-down sequence.
+  integration::SetProgramEndCallback(ShutDown);
 
   // 2. The bold font of the settings window's key labels.
   BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
@@ -47,8 +57,11 @@ void StartUp() {
   runtime::SetWindowHook(AppWindowHook);
 
   // 6. The preference file's path in the temporary directory.
+  TakeIniPathFromTemporaryDirectory();
 
   // 7. The settings, loaded and put into the settings window.
+  LoadSettings();
+  FillSettingsWindow();
 
   // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about.
   imaging::CatchIconImage(2, resources::kExitIcon.data, resources::kExitIcon.size);
@@ -74,21 +87,23 @@ void RunEventLoop() {
   do {
     // Runs the hotkeys' callbacks (the screenshots) itself and returns every other event.
     const int kind = integration::HotkeyWaitEvent();
-    [[maybe_unused]] const int gadget = runtime::EventGadgetNumber();
+    const int gadget = runtime::EventGadgetNumber();
     const int item = runtime::EventMenuItem();
-    [[maybe_unused]] const int type = runtime::EventTypeCode();
+    const int type = runtime::EventTypeCode();
     switch (kind) {
       case runtime::EVENT_SYSTRAY:
-        // Right button released: the popup menu. Left double click: the settings window.
+        // Right button released: the popup menu.
+        if (type == kTrayLeftDoubleClick) ShowSettingsWindow();
         break;
       case runtime::EVENT_MENU:
         RunMenuCommand(item);
         break;
       case runtime::EVENT_GADGET:
-        // The settings window's gadget actions.
+        RunSettingsGadgetAction(gadget);
         break;
       case runtime::EVENT_CLOSE_WINDOW:
-        // The settings are stored from window 0, which is hidden.
+        // Window 0 is the only window: the event's window number does not matter.
+        StoreSettingsFromWindow();
         break;
       default:
         break;
@@ -96,7 +111,7 @@ void RunEventLoop() {
   } while (QuitRequested != 1);
 }
 
-[[noreturn]] void ShutDown() {
+void ShutDown() {
   // 1. The tray icons.
   // 2. The current preference file, with its pending changes.
   // 3. The image objects (the last window shot in image 1 with them).

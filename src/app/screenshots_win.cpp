@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <utility>
-
+#include "app/settings_window.h"
 #include "app/shot_names.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
@@ -16,12 +15,6 @@ namespace ekranix::app {
 
 namespace {
 
-// The settings window's gadgets that the commands read.
-constexpr int FOLDER_BOX = 1;
-constexpr int OPTION_BMP = 4;
-constexpr int OPTION_JPEG = 5;
-constexpr int OPTION_PNG = 6;
-constexpr int QUALITY_SPIN = 8;
 // The image that keeps the last active-window shot.
 constexpr imaging::ImageNumber WINDOW_SHOT_IMAGE = 1;
 
@@ -59,11 +52,11 @@ bool DwmFrameBounds(HWND window, RECT* rect) {
 }
 
 ShotFormat FormatFromGadgets() {
-  return ShotFormatFromOptions(runtime::ReadGadgetState(OPTION_BMP), runtime::ReadGadgetState(OPTION_JPEG),
-                               runtime::ReadGadgetState(OPTION_PNG));
+  return ShotFormatFromOptions(runtime::ReadGadgetState(GADGET_BMP), runtime::ReadGadgetState(GADGET_JPEG),
+                               runtime::ReadGadgetState(GADGET_PNG));
 }
 
-int QualityFromGadget() { return ShotQualityFromSpin(runtime::ReadGadgetState(QUALITY_SPIN)); }
+int QualityFromGadget() { return ShotQualityFromSpin(runtime::ReadGadgetState(GADGET_QUALITY)); }
 
 }  // namespace
 
@@ -152,7 +145,7 @@ bool ShotFileExists(const std::string& path) {
 }
 
 std::string NextShotFileName(const std::string& extension) {
-  return ShotFileName(runtime::ReadGadgetText(FOLDER_BOX), runtime::CurrentDate(), extension, ShotFileExists);
+  return ShotFileName(runtime::ReadGadgetText(GADGET_FOLDER), runtime::CurrentDate(), extension, ShotFileExists);
 }
 
 void ShootWholeScreen() {

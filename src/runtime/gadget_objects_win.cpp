@@ -299,9 +299,15 @@ int WriteGadgetState(int number, int value) {
     case GadgetKind::CheckBox:
       SetCheck(gadget->control, value != 0);
       return 1;
-    case GadgetKind::Spin:
-      SendMessageW(gadget->arrows, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
+    case GadgetKind::Spin: {
+      // Held at the nearest end of the range here rather than left to the control, whose
+      // handling of a position outside it is not the same on every system.
+      int minimum = 0, maximum = 0;
+      SendMessageW(gadget->arrows, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum),
+                   reinterpret_cast<LPARAM>(&maximum));
+      SendMessageW(gadget->arrows, UDM_SETPOS32, 0, static_cast<LPARAM>(ClampToRange(value, minimum, maximum)));
       return 1;
+    }
     default:
       return 0;
   }

@@ -100,6 +100,8 @@ int WriteGadgetText(int number, const std::string& text = "");
 // Option and check box: 1 selected or ticked, 0 not. Spin: the arrows' position (its low
 // 16 bits). Other kinds have no state (0).
 int ReadGadgetState(int number);
+// A spin's position outside its range is held at the range's nearest end; its text box is
+// left as it is.
 int WriteGadgetState(int number, int value);
 int SetGadgetDisabled(int number, int disabled);
 // Gadget -1 sets the font of the gadgets made later; font -1 is the system's default GUI font.

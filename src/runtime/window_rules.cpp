@@ -1,6 +1,7 @@
 #include "runtime/window_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/window_objects.h"
 
@@ -40,6 +41,11 @@ SpinLayout LayOutSpin(int x, int y, int width, int height) {
   layout.box = Placement{x, y, width - arrows, height};
   layout.arrows = Placement{x + width - arrows, y, arrows, height};
   return layout;
+}
+
+int ClampToRange(int value, int minimum, int maximum) {
+  if (minimum > maximum) std::swap(minimum, maximum);
+  return std::min(std::max(value, minimum), maximum);
 }
 
 int NextTabStop(const std::vector<bool>& eligible, int current, bool forward) {

@@ -28,6 +28,10 @@ struct SpinLayout {
 };
 SpinLayout LayOutSpin(int x, int y, int width, int height);
 
+// A spin gadget's position for a value given to it: the value held at the nearest end of
+// the range from minimum to maximum (the two may come in either order).
+int ClampToRange(int value, int minimum, int maximum);
+
 // The index of the control that Tab (forward) or Shift+Tab takes the focus to, among the
 // window's controls in creation order, of which eligible[i] says whether it is an enabled,
 // visible tab stop. current is the index of the control that holds the focus, -1 when the

@@ -10,6 +10,16 @@
 //                                MS ms for the window's process to end and prints its exit code
 //   windows PID                  lists the visible top-level windows of process PID, one a line:
 //                                "HWND<tab>CLASS<tab>TITLE"
+//   info WINDOW                  prints "VISIBLE<tab>X Y W H<tab>CX CY CW CH<tab>TITLE": 1 or 0,
+//                                the window's rectangle and its client area, both on the screen
+//   control WINDOW ID            prints "X Y W H", the screen rectangle of the child window with
+//                                control identifier ID (the first one made, when several have it)
+//   closebox WINDOW              prints "X Y", a screen point on the window's close box, as the
+//                                window's own hit test finds it; 1 when it has none on the screen
+//   type TEXT                    types TEXT through SendInput, as Unicode characters, into the
+//                                window that has the keyboard focus
+//   key VK [VK...]               presses the virtual keys together through SendInput and lets
+//                                them go in reverse order (17 65: Ctrl+A)
 //
 // WINDOW is class:NAME or title:NAME, a top-level window (hidden ones included). Numbers
 // are decimal or 0x hexadecimal.
@@ -157,13 +167,126 @@ int Windows(const Arguments& args) {
   return 0;
 }
 
+void PrintRect(const RECT& rect) {
+  std::printf("%ld %ld %ld %ld", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+int Info(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  RECT outer{}, client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  wchar_t title[512] = L"";
+  GetWindowTextW(window, title, 512);
+  std::printf("%d\t", IsWindowVisible(window) ? 1 : 0);
+  PrintRect(outer);
+  std::printf("\t");
+  PrintRect(client);
+  std::printf("\t%s\n", Utf8(title).c_str());
+  return 0;
+}
+
+int Control(const Arguments& args) {
+  unsigned long long id = 0;
+  if (args.size() != 2 || !ParseNumber(args[1], &id)) return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  const HWND control = GetDlgItem(window, static_cast<int>(id));
+  if (!control) return 1;
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  PrintRect(rect);
+  std::printf("\n");
+  return 0;
+}
+
+// The close box lies in the title bar, right of the title: the window's own WM_NCHITTEST
+// is asked along the middle of the title bar, from the right edge leftwards.
+int CloseBox(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  RECT outer{}, client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  for (LONG y = outer.top; y < client.top; ++y) {
+    LONG first = -1, last = -1;
+    for (LONG x = outer.right - 1; x >= outer.left; --x) {
+      DWORD_PTR hit = 0;
+      if (!SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit)) return 1;
+      if (hit == HTCLOSE) {
+        if (last < 0) last = x;
+        first = x;
+      } else if (last >= 0) {
+        break;
+      }
+    }
+    if (last >= 0) {
+      // The middle of the first row found is inside the box, away from its edges; the row
+      // below is checked to be part of it too, so that the point is not on a border line.
+      DWORD_PTR below = 0;
+      const LONG x = (first + last) / 2;
+      if (SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y + 2), SMTO_ABORTIFHUNG, 2000, &below) &&
+          below == HTCLOSE) {
+        std::printf("%ld %ld\n", x, y + 2);
+        return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+bool Send(std::vector<INPUT>& inputs) {
+  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+int Type(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  std::vector<INPUT> inputs;
+  for (const wchar_t character : args[0]) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = character;
+    input.ki.dwFlags = KEYEVENTF_UNICODE;
+    inputs.push_back(input);
+    input.ki.dwFlags |= KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  return Send(inputs) ? 0 : 1;
+}
+
+int Key(const Arguments& args) {
+  if (args.empty()) return 2;
+  std::vector<INPUT> inputs;
+  for (const std::wstring& arg : args) {
+    unsigned long long key = 0;
+    if (!ParseNumber(arg, &key) || key == 0 || key > 254) return 2;
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(key);
+    inputs.push_back(input);
+  }
+  for (size_t i = args.size(); i-- > 0;) {
+    INPUT up = inputs[i];
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(up);
+  }
+  return Send(inputs) ? 0 : 1;
+}
+
 struct Command {
   const wchar_t* name;
   int (*run)(const Arguments& args);
 };
 
 constexpr Command kCommands[] = {
-    {L"start", Start}, {L"wait", Wait}, {L"find", Find}, {L"post", Post}, {L"windows", Windows},
+    {L"start", Start},     {L"wait", Wait},         {L"find", Find},          {L"post", Post},
+    {L"windows", Windows}, {L"info", Info},         {L"control", Control},    {L"closebox", CloseBox},
+    {L"type", Type},       {L"key", Key},
 };
 
 }  // namespace

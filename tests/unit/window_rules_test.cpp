@@ -76,6 +76,20 @@ TEST(WindowRules, SpinGivesHalfItsHeightToTheArrows) {
   }
 }
 
+TEST(WindowRules, SpinPositionOutsideTheRangeIsHeldAtItsNearestEnd) {
+  struct Case {
+    int value, minimum, maximum, expected;
+  };
+  const Case cases[] = {
+      {85, 1, 100, 85},  {1, 1, 100, 1},     {100, 1, 100, 100},       // inside, both ends
+      {250, 1, 100, 100}, {0, 1, 100, 1},    {-5, 1, 100, 1},          // outside
+      {-2147483647 - 1, 1, 100, 1}, {2147483647, 1, 100, 100},      // the 32-bit extremes
+      {250, 100, 1, 100}, {0, 100, 1, 1},    {50, 100, 1, 50},         // a reversed range
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClampToRange(c.value, c.minimum, c.maximum), c.expected) << c.value << " in " << c.minimum << ".." << c.maximum;
+}
+
 TEST(WindowRules, TabWalksEligibleControlsInOrderAndWraps) {
   //                            0     1      2     3      4
   const std::vector<bool> stops{true, false, true, false, true};

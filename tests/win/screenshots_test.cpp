@@ -10,6 +10,7 @@
 
 #include "../common/image_files.h"
 #include "app/screenshots.h"
+#include "app/settings_window.h"
 #include "app/shot_names.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
@@ -306,27 +307,23 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_TakesWhatLiesOnTopOfTheWindowToo) {
                                      CropPicture(below.picture(), 100, 60, 100, 90)), 0);
 }
 
-// Window 0 with the gadgets the commands read, of the kinds the settings window has.
+// The settings window, hidden, whose gadgets the commands read.
 class ScreenshotCommandsTest : public ScreenshotsTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(runtime::OpenWindowObject(0, 275, 242, 383, 276, "Ekranix test", 0x10C80001), 0);
-    runtime::BeginGadgetList(runtime::WindowObjectHandle(0));
-    ASSERT_NE(runtime::CreateEditGadget(1, 15, 30, 325, 20, ""), 0);
-    ASSERT_NE(runtime::CreateOptionGadget(4, 30, 90, 110, 15, "BMP"), 0);
-    ASSERT_NE(runtime::CreateOptionGadget(5, 30, 110, 105, 15, "JPEG"), 0);
-    ASSERT_NE(runtime::CreateOptionGadget(6, 30, 130, 110, 15, "PNG"), 0);
-    ASSERT_NE(runtime::CreateSpinGadget(8, 265, 105, 40, 20, 1, 100), 0);
+    BuildSettingsWindow();
+    ASSERT_NE(runtime::WindowObjectHandle(SETTINGS_WINDOW), 0);
   }
   void TearDown() override {
-    runtime::CloseWindowObject(0);
+    runtime::CloseWindowObject(SETTINGS_WINDOW);
     ScreenshotsTest::TearDown();
   }
-  // Selects option 4, 5 or 6 (0: none), sets the folder box and the spin.
+  // Selects option GADGET_BMP, GADGET_JPEG or GADGET_PNG (0: none), sets the folder box and the spin.
   static void SetGadgets(int option, const std::string& folder, int spin) {
-    for (int gadget = 4; gadget <= 6; ++gadget) runtime::WriteGadgetState(gadget, gadget == option ? 1 : 0);
-    runtime::WriteGadgetText(1, folder);
-    runtime::WriteGadgetState(8, spin);
+    for (int gadget = GADGET_BMP; gadget <= GADGET_PNG; ++gadget)
+      runtime::WriteGadgetState(gadget, gadget == option ? 1 : 0);
+    runtime::WriteGadgetText(GADGET_FOLDER, folder);
+    runtime::WriteGadgetState(GADGET_QUALITY, spin);
   }
   // The names a shot could get between two moments: the time stamps of each second.
   static std::vector<std::string> StampsBetween(runtime::DateValue from, runtime::DateValue to) {
@@ -342,9 +339,9 @@ TEST_F(ScreenshotCommandsTest, ShootWholeScreen_NamesTheFileByFolderTimeAndForma
     const char* extension;
     imaging::ImageFormatTag tag;
   } cases[] = {
-      {4, ".BMP", imaging::IMAGE_FORMAT_BMP},
-      {5, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
-      {6, ".PNG", imaging::IMAGE_FORMAT_PNG},
+      {GADGET_BMP, ".BMP", imaging::IMAGE_FORMAT_BMP},
+      {GADGET_JPEG, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
+      {GADGET_PNG, ".PNG", imaging::IMAGE_FORMAT_PNG},
       {0, "", imaging::IMAGE_FORMAT_BMP},
   };
   for (const auto& c : cases) {
@@ -371,7 +368,7 @@ TEST_F(ScreenshotCommandsTest, ShotsInOneSecond_AllKeepTheirFiles) {
   // last are the same, or the test tries again.
   for (int attempt = 0; attempt < 5; ++attempt) {
     ShotFolder tries;
-    SetGadgets(4, tries.text(), 85);
+    SetGadgets(GADGET_BMP, tries.text(), 85);
     const runtime::DateValue before = runtime::CurrentDate();
     ShootWholeScreen();
     ShootWholeScreen();
@@ -394,7 +391,7 @@ TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFol
   std::string without = folder.text();
   without.pop_back();  // "...\ekranix-shots-N" : the files go beside it, named after it
   const std::string last_part = without.substr(without.rfind('\\') + 1);
-  SetGadgets(6, without, 85);
+  SetGadgets(GADGET_PNG, without, 85);
   const runtime::DateValue before = runtime::CurrentDate();
   ShootWholeScreen();
   const runtime::DateValue after = runtime::CurrentDate();
@@ -413,7 +410,7 @@ TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFol
 
 TEST_F(ScreenshotCommandsTest, AFolderThatDoesNotExist_GivesNoFile) {
   ShotFolder folder;
-  SetGadgets(4, folder.text() + "missing\\", 85);
+  SetGadgets(GADGET_BMP, folder.text() + "missing\\", 85);
   ShootWholeScreen();
   EXPECT_NE(LastGrab().bitmap, 0);  // the screen was copied all the same
   EXPECT_TRUE(folder.Files().empty());
@@ -428,8 +425,8 @@ TEST_F(ScreenshotCommandsTest, JpegQualityComesFromTheSpin) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spin);
     ShotFolder folder;
-    SetGadgets(5, folder.text(), c.spin);
-    ASSERT_EQ(runtime::ReadGadgetState(8), c.spin);
+    SetGadgets(GADGET_JPEG, folder.text(), c.spin);
+    ASSERT_EQ(runtime::ReadGadgetState(GADGET_QUALITY), c.spin);
     ShootWholeScreen();
     const std::vector<std::wstring> files = folder.Files();
     ASSERT_EQ(files.size(), 1u);
@@ -445,9 +442,9 @@ TEST_F(ScreenshotCommandsTest, ShootActiveWindow_SavesTheForegroundWindowInTheCh
     const char* extension;
     imaging::ImageFormatTag tag;
   } cases[] = {
-      {4, ".BMP", imaging::IMAGE_FORMAT_BMP},
-      {6, ".PNG", imaging::IMAGE_FORMAT_PNG},
-      {5, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
+      {GADGET_BMP, ".BMP", imaging::IMAGE_FORMAT_BMP},
+      {GADGET_PNG, ".PNG", imaging::IMAGE_FORMAT_PNG},
+      {GADGET_JPEG, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extension);

@@ -70,8 +70,10 @@ int RunUnixShell(const std::string& command, std::string* output, DWORD timeout_
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return -1;
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
+  // Wine starts a Unix program without a Windows process: what it leaves in the process
+  // information names no handle of ours (hThread can hold a stray stack value). Closing it
+  // could close one of this process's own handles, its standard output among them, so
+  // nothing is closed here.
   const std::wstring status_path = WinePathFromUnix(status_file), out_path = WinePathFromUnix(out_file);
   const DWORD start = GetTickCount();
   int status = -1;

@@ -1,0 +1,54 @@
+// The settings window's decisions: the format its options give, what the format does to
+// the quality gadgets, and what closing it does to the Run value.
+#include <gtest/gtest.h>
+
+#include "app/settings_window.h"
+
+using namespace ekranix::app;
+
+namespace {
+
+TEST(SettingsWindow, FormatIsTheFirstSelectedOptionOrStaysAsItWas) {
+  struct Case {
+    int bmp, jpeg, png;
+    std::int32_t current, expected;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 2, 0}, {0, 1, 0, 0, 1}, {0, 0, 1, 0, 2},  // one selected
+      {0, 0, 0, 1, 1}, {0, 0, 0, 9, 9},                   // none: unchanged, even out of range
+      {1, 1, 1, 2, 0}, {0, 1, 1, 0, 1},                   // several: the first wins
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EkranTypeFromOptions(c.bmp, c.jpeg, c.png, c.current), c.expected)
+        << c.bmp << c.jpeg << c.png << " from " << c.current;
+}
+
+TEST(SettingsWindow, QualityIsUsableForJpegOnlyAndLeftAloneForUnknownFormats) {
+  EXPECT_EQ(QualityDisabledForType(0), 1);
+  EXPECT_EQ(QualityDisabledForType(1), 0);
+  EXPECT_EQ(QualityDisabledForType(2), 1);
+  for (const std::int32_t unknown : {-1, 3, 250}) EXPECT_EQ(QualityDisabledForType(unknown), -1) << unknown;
+}
+
+TEST(SettingsWindow, RunValueIsWrittenOnlyWhenAbsentAndDeletedWheneverTheBoxIsClear) {
+  struct Case {
+    const char* rule;
+    std::int32_t box;
+    const char* runValue;  // as AutostartRead gives it
+    AutostartChange expected;
+  };
+  const Case cases[] = {
+      {"ticked, absent", 1, "", AutostartChange::Write},
+      {"ticked, our own path", 1, "\"C:\\Tools\\Ekranix.exe\"", AutostartChange::None},
+      {"ticked, another path is never rewritten", 1, "C:\\Other\\prog.exe", AutostartChange::None},
+      {"ticked, an existing empty value", 1, "Empty", AutostartChange::None},
+      {"clear, present", 0, "\"C:\\Tools\\Ekranix.exe\"", AutostartChange::Delete},
+      {"clear, an existing empty value", 0, "Empty", AutostartChange::Delete},
+      {"clear, absent or too long to read", 0, "", AutostartChange::Delete},
+      {"another state, absent", 2, "", AutostartChange::None},
+      {"another state, present", -1, "C:\\prog.exe", AutostartChange::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AutostartChangeFor(c.box, c.runValue), c.expected) << c.rule;
+}
+
+}  // namespace

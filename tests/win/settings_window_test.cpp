@@ -1,0 +1,480 @@
+// The settings window against the real controls: what it is made of, what filling puts
+// where, the gadget actions run on the events that real clicks make, and closing it with
+// the real registry and a real preference file.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "app/settings_window.h"
+#include "integration/registry.h"
+#include "runtime/shell_utilities.h"
+#include "runtime/wide_text.h"
+#include "runtime/window_objects.h"
+#include "test_support.h"
+#include "window_events.h"
+
+using namespace ekranix::app;
+using namespace ekranix::runtime;
+using namespace ekranix::testing;
+
+namespace {
+
+HWND AsWindow(std::intptr_t handle) { return reinterpret_cast<HWND>(handle); }
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[512] = L"";
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The program's Run value as the system has it; found is false when there is none.
+struct RunValue {
+  bool found = false;
+  std::wstring text;
+};
+RunValue ReadRunValue() {
+  RunValue value;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+  std::vector<wchar_t> data(2048, L'\0');
+  DWORD type = 0, size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(key, L"Ekranix", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+      ERROR_SUCCESS) {
+    value.found = type == REG_SZ;
+    value.text.assign(data.data());
+  }
+  RegCloseKey(key);
+  return value;
+}
+void WriteRunValue(const std::wstring& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, L"Ekranix", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+void DeleteRunValue() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  RegDeleteValueW(key, L"Ekranix");
+  RegCloseKey(key);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  const HANDLE file = CreateFileW(WideFromText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+// The quoted path of this test program, as the Run value names the program that wrote it.
+std::wstring QuotedOwnPath() {
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return L"\"" + std::wstring(path) + L"\"";
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitWindowLayer();
+    BoldFont = LoadFontObject(1, "MS Sans Serif", 8, FONT_BOLD);
+    SetIniPath(TemporaryDirectory() + "Ekranix settings window test.ini");
+  }
+  static void TearDownTestSuite() { FreeAllFontObjects(); }
+  void SetUp() override {
+    DeleteFileW(WideFromText(IniPath()).c_str());
+    DeleteRunValue();
+    CurrentSettings() = Settings{};
+    CurrentSettings().PathEkran = "C:\\Shots\\";
+    BuildSettingsWindow();
+    window_ = AsWindow(WindowObjectHandle(SETTINGS_WINDOW));
+    ASSERT_NE(window_, nullptr);
+    EventsUntilMarker(window_);
+  }
+  void TearDown() override {
+    CloseAllWindowObjects();
+    EventsUntilMarker(nullptr);
+    DeleteFileW(WideFromText(IniPath()).c_str());
+    DeleteRunValue();
+  }
+  HWND Gadget(int number) const { return GetDlgItem(window_, number); }
+  RECT ClientRectOf(HWND control) const {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+  void Show() {
+    ShowSettingsWindow();
+    SetForegroundWindow(window_);
+    EventsUntilMarker(window_);
+  }
+  // Waits for the event that done picks out, running the gadget action of every gadget
+  // event on the way as the program's loop does.
+  bool RunActionsUntil(const std::function<bool(const SeenEvent&)>& done) {
+    std::vector<SeenEvent> events;
+    const bool reached = CollectEventsUntil(done, &events);
+    for (const SeenEvent& event : events)
+      if (event.kind == EVENT_GADGET) RunSettingsGadgetAction(event.object);
+    for (const SeenEvent& event : EventsUntilMarker(window_))
+      if (event.kind == EVENT_GADGET) RunSettingsGadgetAction(event.object);
+    return reached;
+  }
+  bool ClickGadgetAndRunActions(int number, int dx = 0, int dy = 0) {
+    if (!ClickScreen(ScreenPointIn(Gadget(number), dx, dy))) return false;
+    return RunActionsUntil([number](const SeenEvent& e) { return e.kind == EVENT_GADGET && e.object == number; });
+  }
+  HWND window_ = nullptr;
+};
+
+struct ExpectedGadget {
+  int number;
+  const wchar_t* className;
+  DWORD buttonType;  // BS_* for buttons, ~0u for other classes
+  const wchar_t* text;
+  int x, y, width, height;
+};
+
+TEST_F(SettingsWindowTest, WindowIsHiddenCentredFixedAndHasItsTitleAndClientSize) {
+  EXPECT_EQ(ClassOf(window_), L"WindowClass_0");
+  EXPECT_EQ(WindowText(window_), L"Настройки Ekranix v1.0");
+  EXPECT_FALSE(IsWindowVisible(window_));
+  RECT client{};
+  GetClientRect(window_, &client);
+  EXPECT_EQ(client.right, 383);
+  EXPECT_EQ(client.bottom, 276);
+  const LONG style = GetWindowLongW(window_, GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+}
+
+TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi) {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  ASSERT_EQ(dpi, 96) << "the table is for 96 DPI";
+  const DWORD kNone = ~0u;
+  const ExpectedGadget expected[] = {
+      {0, L"Static", kNone, L"Папка для снимков", 15, 15, 105, 15},
+      {1, L"Edit", kNone, L"", 15, 30, 325, 20},
+      {2, L"Button", BS_PUSHBUTTON, L"...", 345, 30, 25, 20},
+      {3, L"Button", BS_GROUPBOX, L"Сохранять как", 15, 70, 325, 85},
+      {4, L"Button", BS_AUTORADIOBUTTON, L"BMP (без сжатия)", 30, 90, 110, 15},
+      {5, L"Button", BS_AUTORADIOBUTTON, L"JPEG", 30, 110, 105, 15},
+      {6, L"Button", BS_AUTORADIOBUTTON, L"PNG", 30, 130, 110, 15},
+      {7, L"Static", kNone, L"Степень сжатия", 170, 110, 90, 15},
+      {8, L"Edit", kNone, L"", 265, 105, 30, 20},  // the spin's box; its arrows follow it
+      {9, L"Button", BS_AUTOCHECKBOX, L"Добавить программу в автозагрузку", 25, 250, 215, 15},
+      {10, L"Static", kNone, L"Горячая клавиша для снимка всего экрана —", 10, 170, 240, 15},
+      {11, L"Static", kNone, L"PrintScreen", 265, 170, 100, 15},
+      {12, L"Static", kNone, L"Горячая клавиша для снимка активного окна —", 10, 195, 245, 15},
+      {13, L"Static", kNone, L"Ctrl + PrintScreen", 265, 195, 115, 15},
+  };
+  // The children in creation order, which is the Tab order: gadgets 0 to 13, the spin's
+  // arrows right after its box.
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  ASSERT_EQ(children.size(), 15u);
+  size_t index = 0;
+  for (const ExpectedGadget& e : expected) {
+    SCOPED_TRACE("gadget " + std::to_string(e.number));
+    const HWND control = children[index++];
+    EXPECT_EQ(GetDlgCtrlID(control), e.number);
+    EXPECT_EQ(ClassOf(control), e.className);
+    if (e.buttonType != kNone) {
+      EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK, LONG(e.buttonType));
+    }
+    EXPECT_EQ(WindowText(control), e.text);
+    const RECT rect = ClientRectOf(control);
+    EXPECT_EQ(rect.left, e.x);
+    EXPECT_EQ(rect.top, e.y);
+    EXPECT_EQ(rect.right - rect.left, e.width);
+    EXPECT_EQ(rect.bottom - rect.top, e.height);
+    if (e.number == 8) {
+      const HWND arrows = children[index++];
+      EXPECT_EQ(ClassOf(arrows), UPDOWN_CLASSW);
+      EXPECT_EQ(AsWindow(SendMessageW(arrows, UDM_GETBUDDY, 0, 0)), control);
+      int minimum = 0, maximum = 0;
+      SendMessageW(arrows, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
+      EXPECT_EQ(minimum, 1);
+      EXPECT_EQ(maximum, 100);
+      const RECT arrows_rect = ClientRectOf(arrows);
+      EXPECT_EQ(arrows_rect.left, 295);
+      EXPECT_EQ(arrows_rect.top, 105);
+      EXPECT_EQ(arrows_rect.right - arrows_rect.left, 10);
+      EXPECT_EQ(arrows_rect.bottom - arrows_rect.top, 20);
+    }
+  }
+  // The three options are one group: the first starts it, the other two join it.
+  EXPECT_TRUE(GetWindowLongW(Gadget(4), GWL_STYLE) & WS_GROUP);
+  EXPECT_FALSE(GetWindowLongW(Gadget(5), GWL_STYLE) & WS_GROUP);
+  EXPECT_FALSE(GetWindowLongW(Gadget(6), GWL_STYLE) & WS_GROUP);
+}
+
+TEST_F(SettingsWindowTest, KeyNamesAreInTheBoldFontAndEverythingElseInTheDefaultFont) {
+  LOGFONTW bold{};
+  ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(BoldFont), sizeof bold, &bold), 0);
+  EXPECT_STREQ(bold.lfFaceName, L"MS Sans Serif");
+  EXPECT_EQ(bold.lfWeight, FW_BOLD);
+  EXPECT_EQ(bold.lfHeight, -MulDiv(8, 96, 72));
+  const auto default_font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (int number = 0; number < GADGET_COUNT; ++number) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(Gadget(number), WM_GETFONT, 0, 0));
+    if (number == 11 || number == 13)
+      EXPECT_EQ(font, reinterpret_cast<HFONT>(BoldFont)) << number;
+    else
+      EXPECT_EQ(font, default_font) << number;
+  }
+}
+
+struct FillCase {
+  const char* rule;
+  std::int32_t ekranType, quality, autoRun;
+  int bmp, jpeg, png;     // the options' states after filling
+  bool qualityEnabled;    // label 7 and spin 8
+  int position;           // the spin's state
+  const wchar_t* shown;   // the spin's box
+  int ticked;
+};
+
+TEST_F(SettingsWindowTest, FillingPutsTheSettingsIntoTheGadgets) {
+  const FillCase cases[] = {
+      {"BMP greys the quality", 0, 85, 0, 1, 0, 0, false, 85, L"85", 0},
+      {"JPEG makes it usable", 1, 40, 1, 0, 1, 0, true, 40, L"40", 1},
+      {"PNG greys it", 2, 100, 0, 0, 0, 1, false, 100, L"100", 0},
+      {"an unknown type selects nothing and leaves the quality usable", 7, 1, 1, 0, 0, 0, true, 1, L"1", 1},
+      {"a quality above the range: the spin holds 100, the box shows it as it is", 1, 250, 0, 0, 1, 0, true, 100,
+       L"250", 0},
+      {"a quality below the range: the spin holds 1", 1, -5, 0, 0, 1, 0, true, 1, L"-5", 0},
+      {"any non-zero autostart ticks the box", 0, 85, 2, 1, 0, 0, false, 85, L"85", 1},
+  };
+  for (const FillCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    BuildSettingsWindow();  // a fresh window each time: filling leaves some gadgets as they are
+    window_ = AsWindow(WindowObjectHandle(SETTINGS_WINDOW));
+    ASSERT_NE(window_, nullptr);
+    Settings& settings = CurrentSettings();
+    settings.PathEkran = "D:\\Снимки";
+    settings.EkranType = c.ekranType;
+    settings.JPGPAK = c.quality;
+    settings.AutoRunState = c.autoRun;
+    FillSettingsWindow();
+    EXPECT_EQ(WindowText(Gadget(1)), L"D:\\Снимки");
+    EXPECT_EQ(ReadGadgetState(4), c.bmp);
+    EXPECT_EQ(ReadGadgetState(5), c.jpeg);
+    EXPECT_EQ(ReadGadgetState(6), c.png);
+    EXPECT_EQ(IsWindowEnabled(Gadget(7)) != FALSE, c.qualityEnabled);
+    EXPECT_EQ(IsWindowEnabled(Gadget(8)) != FALSE, c.qualityEnabled);
+    EXPECT_EQ(ReadGadgetState(8), c.position);
+    EXPECT_EQ(WindowText(Gadget(8)), c.shown);
+    EXPECT_EQ(ReadGadgetState(9), c.ticked);
+    EXPECT_EQ(settings.JPGPAK, c.quality) << "filling does not change the record";
+  }
+  EventsUntilMarker(window_);
+}
+
+TEST_F(SettingsWindowTest, ClickedOptionsEnableTheQualityForJpegOnly) {
+  CurrentSettings().EkranType = 0;
+  FillSettingsWindow();
+  Show();
+  struct Step {
+    int option;
+    bool qualityEnabled;
+  };
+  for (const Step& step : {Step{5, true}, Step{6, false}, Step{5, true}, Step{4, false}}) {
+    SCOPED_TRACE("option " + std::to_string(step.option));
+    // The radio circle sits at the option's left end.
+    const RECT rect = ClientRectOf(Gadget(step.option));
+    ASSERT_TRUE(ClickGadgetAndRunActions(step.option, -(rect.right - rect.left) / 2 + 6));
+    EXPECT_EQ(ReadGadgetState(step.option), 1);
+    EXPECT_EQ(IsWindowEnabled(Gadget(7)) != FALSE, step.qualityEnabled);
+    EXPECT_EQ(IsWindowEnabled(Gadget(8)) != FALSE, step.qualityEnabled);
+  }
+}
+
+TEST_F(SettingsWindowTest, ArrowClickChangesTheNumberInTheBoxByOneWithinOneToHundred) {
+  CurrentSettings().EkranType = 1;
+  FillSettingsWindow();
+  Show();
+  const HWND arrows = GetWindow(Gadget(8), GW_HWNDNEXT);
+  struct Step {
+    int start;
+    int dy;  // from the arrows' centre: the up arrow is above it
+    int expected;
+  };
+  const Step steps[] = {{50, -5, 51}, {51, 5, 50}, {99, -5, 100}, {100, -5, 100}, {2, 5, 1}, {1, 5, 1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.start) + (step.dy < 0 ? " up" : " down"));
+    WriteGadgetState(8, step.start);
+    WriteGadgetText(8, NumberToText(step.start));
+    ASSERT_TRUE(ClickScreen(ScreenPointIn(arrows, 0, step.dy)));
+    // The click first gives the box the focus (an event of gadget 8 too), then the step.
+    ASSERT_TRUE(RunActionsUntil(
+        [](const SeenEvent& e) { return e.kind == EVENT_GADGET && e.object == 8 && (e.type == 1 || e.type == -1); }));
+    EXPECT_EQ(ReadGadgetState(8), step.expected);
+    EXPECT_EQ(WindowText(Gadget(8)), std::to_wstring(step.expected));
+  }
+}
+
+// On a second thread: waits for the folder browser of the test's thread and presses one of
+// its buttons; ends the browser's modal loop when nothing comes, so the test fails rather
+// than hangs.
+class FolderBrowserDriver {
+ public:
+  explicit FolderBrowserDriver(int button)
+      : owner_thread_(GetCurrentThreadId()), thread_([this, button] {
+          HWND dialog = nullptr;
+          for (int i = 0; i < 400 && !dialog; ++i) {
+            Sleep(50);
+            EnumThreadWindows(owner_thread_, FindBrowser, reinterpret_cast<LPARAM>(&dialog));
+          }
+          if (!dialog) {
+            PostThreadMessageW(owner_thread_, WM_QUIT, 0, 0);
+            return;
+          }
+          found_ = true;
+          Sleep(300);  // the browser selects its initial folder once it is up
+          PostMessageW(dialog, WM_COMMAND, button, 0);
+        }) {}
+  ~FolderBrowserDriver() { Join(); }
+  FolderBrowserDriver(const FolderBrowserDriver&) = delete;
+  FolderBrowserDriver& operator=(const FolderBrowserDriver&) = delete;
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool found() const { return found_; }
+
+ private:
+  static BOOL CALLBACK FindBrowser(HWND window, LPARAM data) {
+    if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
+      *reinterpret_cast<HWND*>(data) = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  DWORD owner_thread_;
+  std::atomic<bool> found_{false};
+  std::thread thread_;
+};
+
+TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakesTheChoice) {
+  const std::string stored = TemporaryDirectory() + "Ekranix папка";
+  CreateDirectoryW(WideFromText(stored).c_str(), nullptr);
+  CurrentSettings().PathEkran = stored + "\\";
+  FillSettingsWindow();
+  Show();
+  WriteGadgetText(1, "typed but not stored");
+  EventsUntilMarker(window_);
+  {
+    // Cancelled: nothing changes.
+    FolderBrowserDriver driver(IDCANCEL);
+    ASSERT_TRUE(ClickGadgetAndRunActions(2));
+    driver.Join();
+    ASSERT_TRUE(driver.found()) << "no folder browser appeared";
+    EXPECT_EQ(ReadGadgetText(1), "typed but not stored");
+    EXPECT_EQ(CurrentSettings().PathEkran, stored + "\\");
+  }
+  {
+    // Accepted as it opened: the stored folder, not the box's text, was preselected.
+    FolderBrowserDriver driver(IDOK);
+    ASSERT_TRUE(ClickGadgetAndRunActions(2));
+    driver.Join();
+    ASSERT_TRUE(driver.found()) << "no folder browser appeared";
+    EXPECT_EQ(ReadGadgetText(1), stored + "\\");
+    EXPECT_EQ(CurrentSettings().PathEkran, stored + "\\") << "the choice is stored at once";
+  }
+  RemoveDirectoryW(WideFromText(stored).c_str());
+}
+
+TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides) {
+  FillSettingsWindow();
+  Show();
+  WriteGadgetText(1, "E:\\Shots");  // no final backslash: stored as typed
+  WriteGadgetState(6, 1);
+  WriteGadgetState(8, 42);
+  WriteGadgetText(8, "7");          // the box's text is not what is stored
+  CurrentSettings().StyleMenu = 5;
+  CurrentSettings().IconState = 0;
+  StoreSettingsFromWindow();
+  const Settings& settings = CurrentSettings();
+  EXPECT_EQ(settings.PathEkran, "E:\\Shots");
+  EXPECT_EQ(settings.EkranType, 2);
+  EXPECT_EQ(settings.JPGPAK, 42);
+  EXPECT_EQ(settings.AutoRunState, 0);
+  EXPECT_FALSE(IsWindowVisible(window_));
+  EXPECT_EQ(ReadFileBytes(IniPath()),
+            "PathEkran = E:\\Shots\r\nEkranType = 2\r\nJPGPAK = 42\r\nAutoRunState = 0\r\nStyleMenu = 5\r\n"
+            "IconState = 0\r\n");
+
+  // With no option selected the format stays as stored.
+  for (const int option : {4, 5, 6}) WriteGadgetState(option, 0);
+  StoreSettingsFromWindow();
+  EXPECT_EQ(CurrentSettings().EkranType, 2);
+}
+
+struct AutostartCase {
+  const char* rule;
+  int box;
+  const wchar_t* before;  // nullptr: no value; L"*": a value too long to be read (300 characters)
+  const wchar_t* after;   // nullptr: no value; L"self": this program's quoted path
+};
+
+TEST_F(SettingsWindowTest, ClosingBringsTheRunValueInLineWithTheBox) {
+  const std::wstring too_long = L"\"C:\\" + std::wstring(300, L'x') + L".exe\"";
+  const AutostartCase cases[] = {
+      {"ticked, no value: written with the quoted path", 1, nullptr, L"self"},
+      {"ticked, a value there: never rewritten", 1, L"C:\\Other\\prog.exe", L"C:\\Other\\prog.exe"},
+      {"ticked, an empty value there: kept", 1, L"", L""},
+      {"ticked, a value too long to read counts as absent: written", 1, L"*", L"self"},
+      {"unticked, a value there: deleted", 0, L"\"C:\\Tools\\Ekranix.exe\"", nullptr},
+      {"unticked, a value too long to read: deleted all the same", 0, L"*", nullptr},
+      {"unticked, no value: nothing", 0, nullptr, nullptr},
+  };
+  FillSettingsWindow();
+  for (const AutostartCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    DeleteRunValue();
+    if (c.before) WriteRunValue(std::wstring(c.before) == L"*" ? too_long : std::wstring(c.before));
+    WriteGadgetState(9, c.box);
+    StoreSettingsFromWindow();
+    const RunValue value = ReadRunValue();
+    if (!c.after) {
+      EXPECT_FALSE(value.found) << TextFromWide(value.text);
+    } else {
+      EXPECT_TRUE(value.found);
+      EXPECT_EQ(value.text, std::wstring(c.after) == L"self" ? QuotedOwnPath() : std::wstring(c.after));
+    }
+    EXPECT_EQ(CurrentSettings().AutoRunState, c.box);
+  }
+}
+
+}  // namespace
