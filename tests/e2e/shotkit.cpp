@@ -6,8 +6,6 @@
 //                        known picture in it, makes it the foreground window, prints its
 //                        rectangle "left top right bottom" and the foreground check
 //                        ("foreground" or "background"), then runs until the window is closed
-//   gadget CLASS ID      prints the screen point at the centre of the control ID in the
-//                        top-level window of class CLASS: "x y"
 //   tap COUNT VK [VK...] presses the keys together COUNT times in one SendInput call
 //   held MODIFIERS VK    status 0 when another program holds the hotkey (RegisterHotKey of it
 //                        is refused), 1 when it is free; MODIFIERS as RegisterHotKey takes them
@@ -50,17 +48,6 @@ int Show(const Arguments& args) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return 0;
-}
-
-int Gadget(const Arguments& args) {
-  if (args.size() != 2) return 2;
-  const HWND top = FindWindowW(args[0].c_str(), nullptr);
-  const HWND control = top ? GetDlgItem(top, _wtoi(args[1].c_str())) : nullptr;
-  if (!control) return 1;
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   return 0;
 }
 
@@ -149,7 +136,6 @@ int main() {
   LocalFree(argv);
   int result = 2;
   if (command == L"show") result = Show(args);
-  if (command == L"gadget") result = Gadget(args);
   if (command == L"tap") result = Tap(args);
   if (command == L"held") result = Held(args);
   if (command == L"complete") result = Complete(args);

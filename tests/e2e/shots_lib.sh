@@ -114,3 +114,36 @@ shots_cleanup() {
   [ -n "$shots_scratch" ] && rm -rf "$shots_scratch"
   [ -n "${ini:-}" ] && rm -f "$ini"
 }
+
+# The one file name in a folder listing ($1: names one a line); fails when there is not
+# exactly one.
+only_name() {
+  local count
+  count=$(printf '%s' "$1" | grep -c .)
+  [ "$count" = 1 ] || fail "expected one file, found $count: $(printf '%s' "$1" | tr '\n' ' ')"
+  printf '%s' "$1"
+}
+
+# check_bmp FILE WIDTH HEIGHT: a 24-bit bottom-up BMP file of that size, uncompressed.
+check_bmp() {
+  local stride=$(((3 * $2 + 3) / 4 * 4))
+  [ "$(head -c 2 "$1")" = BM ] || fail "$1 does not begin with BM"
+  [ "$(le_number "$1" 4 2)" = $((54 + stride * $3)) ] || fail "$1: file size field $(le_number "$1" 4 2)"
+  [ "$(stat -c %s "$1")" = $((54 + stride * $3)) ] || fail "$1: $(stat -c %s "$1") bytes"
+  [ "$(le_number "$1" 4 10)" = 54 ] || fail "$1: rows at $(le_number "$1" 4 10)"
+  [ "$(le_number "$1" 4 14)" = 40 ] || fail "$1: header of $(le_number "$1" 4 14) bytes"
+  [ "$(le_number "$1" 4 18)" = "$2" ] || fail "$1: width $(le_number "$1" 4 18)"
+  # A positive height: the bottom row comes first.
+  [ "$(le_number "$1" 4 22)" = "$3" ] || fail "$1: height $(le_number "$1" 4 22) (bottom-up means +$3)"
+  [ "$(le_number "$1" 2 28)" = 24 ] || fail "$1: $(le_number "$1" 2 28) bits a pixel"
+  [ "$(le_number "$1" 4 30)" = 0 ] || fail "$1: compression $(le_number "$1" 4 30)"
+}
+
+# How many pixels differ between two pictures (ImageMagick's absolute error count).
+differing_pixels() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1; }
+
+# The peak signal-to-noise ratio of a picture against another, in whole dB ("inf" when equal).
+psnr() { /usr/bin/compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print ($1 == "inf" ? "inf" : int($1)) }'; }
+
+# The screen as the X server has it now, into $1.
+screen_now() { /usr/bin/import -window root "$1" || fail "import cannot read the screen"; }
