@@ -14,6 +14,7 @@
 //                        and every one is complete (it can be opened while refusing others
 //                        the right to write: its writer has closed it); prints their names,
 //                        one a line; status 1 when that did not happen in time
+//   closed FILE MS       waits up to MS ms until FILE is complete in the same sense
 #include <windows.h>
 #include <shellapi.h>
 
@@ -125,6 +126,21 @@ int Complete(const Arguments& args) {
   return 1;
 }
 
+int Closed(const Arguments& args) {
+  if (args.size() != 2) return 2;
+  const DWORD timeout = static_cast<DWORD>(_wtoi(args[1].c_str()));
+  const DWORD start = GetTickCount();
+  do {
+    HANDLE file = CreateFileW(args[0].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return 0;
+    }
+    Sleep(5);
+  } while (GetTickCount() - start < timeout);
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -139,6 +155,7 @@ int main() {
   if (command == L"tap") result = Tap(args);
   if (command == L"held") result = Held(args);
   if (command == L"complete") result = Complete(args);
+  if (command == L"closed") result = Closed(args);
   if (result == 2) std::fprintf(stderr, "shotkit: wrong command line (see the top of shotkit.cpp)\n");
   return result;
 }
