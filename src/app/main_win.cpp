@@ -14,14 +14,21 @@
 #include "imaging/png_encoder.h"
 #include "integration/hotkeys.h"
 #include "integration/registry.h"
+#include "runtime/popup_menus.h"
+#include "runtime/requesters.h"
+#include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
 
 namespace {
 
-// The tray event type of a left double click (TRAY_LEFT_DOUBLE_CLICK of runtime/tray_icons.h).
-constexpr int kTrayLeftDoubleClick = 2;
+constexpr int kTrayIcon = 1;     // the tray icon's number
+constexpr int kTrayPicture = 1;  // the image of the tray icon's picture
+// How long start-up waits for the shell's notification area before it gives up: at login
+// the program may be up before the shell is.
+constexpr unsigned kTrayWaitMs = 30000;
+constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
 
 [[noreturn]] void ShutDown();
 
@@ -37,8 +44,9 @@ void StartUp() {
   runtime::InitWindowLayer();
   imaging::InitImageObjects();
   imaging::InitDrawing();
+  runtime::InitTrayIcons();
   // The image encoder list is a static table, empty from the start.
-  // The preference layer, requesters, tray icons; then the menu skin engine.
+  // The preference layer, requesters; then the menu skin engine.
   // Without the process-status library the registry layer ends the program, through the
   // shut-down sequence.
   integration::SetProgramEndCallback(ShutDown);
@@ -69,9 +77,19 @@ void StartUp() {
   imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
   imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
 
-  // 9. The tray menu and its style.
+  // 9. The tray menu and its style: ApplyMenuStyle with StyleMenu and IconState follows
+  // BuildTrayMenu, also when the menu was not made.
+  BuildTrayMenu();
 
   // 10. The tray icon on window 0; without it, the error message and the shut-down sequence.
+  // A missing picture or window fails at once; a missing notification area is waited for.
+  const std::intptr_t picture =
+      imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
+  if (!runtime::AddTrayIconWhenShellIsReady(kTrayIcon, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
+                                            kTrayWaitMs)) {
+    runtime::ShowMessage("Ekranix v1.0", "Не удалось создать иконку в трее", kErrorIcon);
+    ShutDown();
+  }
 
   // 11. The loop's flag, then the two hotkeys for window 0: PrintScreen alone and
   // Ctrl+PrintScreen (flags Shift, Alt, Ctrl). A refused registration leaves the program
@@ -92,8 +110,11 @@ void RunEventLoop() {
     const int type = runtime::EventTypeCode();
     switch (kind) {
       case runtime::EVENT_SYSTRAY:
-        // Right button released: the popup menu.
-        if (type == kTrayLeftDoubleClick) ShowSettingsWindow();
+        // The icon's number does not matter: there is one icon.
+        if (type == runtime::TRAY_RIGHT_CLICK)
+          runtime::ShowPopupMenu(TRAY_MENU, runtime::WindowObjectHandle(SETTINGS_WINDOW));
+        else if (type == runtime::TRAY_LEFT_DOUBLE_CLICK)
+          ShowSettingsWindow();
         break;
       case runtime::EVENT_MENU:
         RunMenuCommand(item);
@@ -113,6 +134,7 @@ void RunEventLoop() {
 
 void ShutDown() {
   // 1. The tray icons.
+  runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.
   // 3. The image objects (the last window shot in image 1 with them).
   imaging::FreeAllImageObjects();

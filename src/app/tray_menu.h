@@ -1,14 +1,35 @@
 #pragma once
-// The tray menu's command ids and what they do.
+// The tray menu, popup menu 0: its items and command ids, and its four commands. The style
+// items and the icons item belong to the menu style selection; their ids are here because
+// the menu is built here.
+#include <string>
 
 namespace ekranix::app {
+
+constexpr int TRAY_MENU = 0;  // popup menu number
 
 constexpr int MENU_FOLDER = 1;
 constexpr int MENU_SETTINGS = 2;
 constexpr int MENU_ABOUT = 3;
 constexpr int MENU_EXIT = 4;
+constexpr int MENU_STYLE_FIRST = 5;  // "Стандартный"; then the seven skin styles
+constexpr int MENU_STYLE_LAST = 12;  // "Зелёный"
+constexpr int MENU_ICONS = 18;       // "Значки", the check item under the styles
+
+// The about box: its title, and its text, whose lines are separated by line feeds.
+constexpr char ABOUT_TITLE[] = "О программе";
+std::string AboutText();
+
+// Makes popup menu 0, top to bottom:
+//   1 "Папка снимков", separator, submenu "Стиль меню" (5 to 12: the eight styles,
+//   separator, 18 "Значки"), 2 "Настройки", 3 "О программе", separator, 4 "Выход".
+// Nothing checked or disabled. When the menu cannot be made, nothing else is done.
+void BuildTrayMenu();
 
 // Carries out the command of an EVENT_MENU event; other ids do nothing.
+//   1: opens the folder in the settings window's folder box (as it stands, stored or not)
+//      in the shell's file browser, when the box names an existing folder; else nothing.
+//   2: shows the settings window.  3: the about box.  4: asks the loop to end.
 void RunMenuCommand(int item);
 
 }  // namespace ekranix::app

@@ -2,13 +2,69 @@
 
 #include "app/app_state.h"
 #include "app/settings_window.h"
+#include "runtime/popup_menus.h"
+#include "runtime/requesters.h"
+#include "runtime/shell_utilities.h"
+#include "runtime/window_objects.h"
 
 namespace ekranix::app {
 
+namespace {
+
+constexpr std::uint32_t kInformationIcon = 64;  // MB_ICONINFORMATION, with one OK button
+
+struct StyleItem {
+  int id;
+  const char* text;
+};
+
+constexpr StyleItem kStyleItems[] = {
+    {5, "Стандартный"}, {6, "Офис 2000"},  {7, "Офис XP"}, {8, "Офис 2003"},
+    {9, "Фиолетовый"},  {10, "Чёрный"},    {11, "Серый"},  {12, "Зелёный"},
+};
+static_assert(kStyleItems[0].id == MENU_STYLE_FIRST && kStyleItems[7].id == MENU_STYLE_LAST,
+              "the style items run from the first style id to the last");
+
+void OpenScreenshotFolder() {
+  const std::string folder = runtime::ReadGadgetText(GADGET_FOLDER);
+  if (folder.empty() || runtime::FileSizeOrKind(folder) != runtime::FILE_KIND_FOLDER) return;
+  runtime::OpenWithShell(folder);  // a refusal is not reported
+}
+
+}  // namespace
+
+std::string AboutText() {
+  return "Ekranix v1.0 — программа для снятия скриншотов с экрана компьютера\n"
+         "PrintScreen — весь экран, Ctrl+PrintScreen — активное окно.\n"
+         "Написана на C++17, собрана MinGW-w64 (i686) для Windows 7 и новее, проверена под Wine.\n"
+         "Форматы снимков: BMP, JPEG (libjpeg-turbo), PNG (libpng и zlib).";
+}
+
+void BuildTrayMenu() {
+  if (!runtime::CreatePopupMenuObject(TRAY_MENU)) return;
+  runtime::AppendMenuItem(MENU_FOLDER, "Папка снимков");
+  runtime::AppendMenuSeparator();
+  runtime::OpenSubmenu("Стиль меню");
+  for (const StyleItem& item : kStyleItems) runtime::AppendMenuItem(item.id, item.text);
+  runtime::AppendMenuSeparator();
+  runtime::AppendMenuItem(MENU_ICONS, "Значки");
+  runtime::CloseSubmenu();
+  runtime::AppendMenuItem(MENU_SETTINGS, "Настройки");
+  runtime::AppendMenuItem(MENU_ABOUT, ABOUT_TITLE);
+  runtime::AppendMenuSeparator();
+  runtime::AppendMenuItem(MENU_EXIT, "Выход");
+}
+
 void RunMenuCommand(int item) {
   switch (item) {
+    case MENU_FOLDER:
+      OpenScreenshotFolder();
+      break;
     case MENU_SETTINGS:
       ShowSettingsWindow();
+      break;
+    case MENU_ABOUT:
+      runtime::ShowMessage(ABOUT_TITLE, AboutText(), kInformationIcon);
       break;
     case MENU_EXIT:
       QuitRequested = 1;

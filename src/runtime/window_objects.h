@@ -134,7 +134,9 @@ std::uintptr_t EventMessageWParam();
 // ClearPendingEvent.
 using TrayMessageHandler = std::intptr_t (*)(std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
                                              std::intptr_t lparam);
-void SetTrayMessageHandler(TrayMessageHandler handler);
+// shell_restart_message, when not 0, is handed to the same handler: the message the shell
+// broadcasts when it has made a new notification area ("TaskbarCreated").
+void SetTrayMessageHandler(TrayMessageHandler handler, std::uint32_t shell_restart_message = 0);
 void SetPendingEvent(int kind, int object, int type);
 void ClearPendingEvent();
 

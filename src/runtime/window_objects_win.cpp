@@ -26,6 +26,7 @@ struct WindowLayerState {
   NumberedTable<WindowObject> windows{kMaxNumber};
   WindowHook hook = nullptr;
   TrayMessageHandler trayHandler = nullptr;
+  UINT shellRestartMessage = 0;
   int systemDpi = 0;
 };
 
@@ -130,6 +131,8 @@ LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
       return 0;
     // --- end of the tray icon messages ---
   }
+  if (message == Layer().shellRestartMessage && message != 0 && Layer().trayHandler)
+    return Layer().trayHandler(reinterpret_cast<std::intptr_t>(window), message, wparam, lparam);
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -266,6 +269,9 @@ void CloseAllWindowObjects() {
 
 void SetWindowHook(WindowHook hook) { Layer().hook = hook; }
 
-void SetTrayMessageHandler(TrayMessageHandler handler) { Layer().trayHandler = handler; }
+void SetTrayMessageHandler(TrayMessageHandler handler, std::uint32_t shell_restart_message) {
+  Layer().trayHandler = handler;
+  Layer().shellRestartMessage = shell_restart_message;
+}
 
 }  // namespace ekranix::runtime

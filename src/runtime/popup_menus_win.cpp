@@ -1,0 +1,129 @@
+#include "runtime/popup_menus.h"
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "runtime/numbered_table.h"
+#include "runtime/wide_text.h"
+
+namespace ekranix::runtime {
+
+namespace {
+
+constexpr int kMaxOpenSubmenus = 64;
+
+struct MenuObject {
+  HMENU menu = nullptr;
+};
+
+struct MenuBuildState {
+  HMENU target = nullptr;  // where the next item goes
+  HMENU parents[kMaxOpenSubmenus] = {};
+  int depth = 0;
+};
+
+struct PopupMenuState {
+  NumberedTable<MenuObject> menus{65535};
+  MenuBuildState build;
+};
+PopupMenuState state;
+
+HMENU MenuOf(int number) {
+  const MenuObject* object = state.menus.Find(number);
+  return object ? object->menu : nullptr;
+}
+
+// The layout without the item bitmap: the same on every Windows.
+constexpr UINT kMenuItemInfoSize = offsetof(MENUITEMINFOW, hbmpItem);
+#ifndef _WIN64
+static_assert(kMenuItemInfoSize == 44, "the first MENUITEMINFO layout is 44 bytes");
+#endif
+
+}  // namespace
+
+std::intptr_t CreatePopupMenuObject(int number) {
+  const bool new_number = number == -1;
+  if (new_number) number = state.menus.FreeNumber();
+  if (!state.menus.IsValidNumber(number)) return 0;
+  if (HMENU old = MenuOf(number)) {
+    DestroyMenu(old);
+    state.menus.Remove(number);
+  }
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return 0;
+  state.menus.Put(number, MenuObject{menu});
+  state.build.target = menu;
+  return new_number ? number : reinterpret_cast<std::intptr_t>(menu);
+}
+
+void AppendMenuItem(int id, const std::string& text) {
+  if (!state.build.target) return;
+  AppendMenuW(state.build.target, MF_STRING, static_cast<UINT_PTR>(static_cast<UINT>(id)),
+              WideFromText(text).c_str());
+}
+
+void AppendMenuSeparator() {
+  if (!state.build.target) return;
+  AppendMenuW(state.build.target, MF_SEPARATOR, static_cast<UINT_PTR>(static_cast<UINT>(-1)), nullptr);
+}
+
+void OpenSubmenu(const std::string& title) {
+  if (!state.build.target || state.build.depth >= kMaxOpenSubmenus) return;
+  HMENU submenu = CreateMenu();
+  if (!submenu) return;
+  AppendMenuW(state.build.target, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), WideFromText(title).c_str());
+  state.build.parents[state.build.depth++] = state.build.target;
+  state.build.target = submenu;
+}
+
+void CloseSubmenu() {
+  if (state.build.depth == 0) return;
+  state.build.target = state.build.parents[--state.build.depth];
+}
+
+int SetMenuItemChecked(int menu, int id, int checked) {
+  HMENU handle = MenuOf(menu);
+  if (!handle) return 0;
+  MENUITEMINFOW info{};
+  info.cbSize = kMenuItemInfoSize;
+  info.fMask = MIIM_STATE;
+  if (!GetMenuItemInfoW(handle, static_cast<UINT>(id), FALSE, &info)) return 0;
+  info.fState = checked ? (info.fState | MFS_CHECKED) : (info.fState & ~static_cast<UINT>(MFS_CHECKED));
+  return SetMenuItemInfoW(handle, static_cast<UINT>(id), FALSE, &info) ? 1 : 0;
+}
+
+int GetMenuItemChecked(int menu, int id) {
+  HMENU handle = MenuOf(menu);
+  if (!handle) return 0;
+  MENUITEMINFOW info{};
+  info.cbSize = kMenuItemInfoSize;
+  info.fMask = MIIM_STATE;
+  if (!GetMenuItemInfoW(handle, static_cast<UINT>(id), FALSE, &info)) return 0;
+  return (info.fState & MFS_CHECKED) ? 1 : 0;
+}
+
+int SetMenuItemDisabled(int menu, int id, int disabled) {
+  HMENU handle = MenuOf(menu);
+  if (!handle) return 0;
+  return static_cast<int>(EnableMenuItem(handle, static_cast<UINT>(id), MF_BYCOMMAND | (disabled ? MF_GRAYED : MF_ENABLED)));
+}
+
+std::intptr_t MenuObjectHandle(int menu) { return reinterpret_cast<std::intptr_t>(MenuOf(menu)); }
+
+int ShowPopupMenu(int menu, std::intptr_t window) {
+  HMENU handle = MenuOf(menu);
+  if (!handle) return 0;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  HWND owner = reinterpret_cast<HWND>(window);
+  // In the foreground, so that a click anywhere else closes the menu.
+  SetForegroundWindow(owner);
+  const BOOL shown = TrackPopupMenu(handle, TPM_RIGHTBUTTON, cursor.x - 1, cursor.y - 1, 0, owner, nullptr);
+  // A harmless message that makes the system switch tasks once: without it, a menu opened
+  // again while the owner is still the foreground window closes as soon as it appears.
+  PostMessageW(owner, WM_NULL, 0, 0);
+  return shown ? 1 : 0;
+}
+
+}  // namespace ekranix::runtime

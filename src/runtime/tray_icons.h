@@ -1,0 +1,37 @@
+#pragma once
+// Numbered icons in the notification area. Each belongs to a window of the window layer;
+// mouse actions on it arrive at that window as TRAY_CALLBACK_MESSAGE, which is re-posted as
+// TRAY_EVENT_MESSAGE and becomes an EVENT_SYSTRAY event whose object number is the icon
+// number and whose type is one of the TRAY_ values below (other mouse actions make none).
+//
+// When the shell restarts it broadcasts "TaskbarCreated": every icon is then added again.
+#include <cstdint>
+
+namespace ekranix::runtime {
+
+constexpr int TRAY_LEFT_CLICK = 0;
+constexpr int TRAY_RIGHT_CLICK = 1;
+constexpr int TRAY_LEFT_DOUBLE_CLICK = 2;
+constexpr int TRAY_RIGHT_DOUBLE_CLICK = 3;
+
+// The event type of a tray icon's mouse message (WM_LBUTTONUP...), -1 for one that makes
+// no event (moves, presses, the middle button).
+int TrayEventTypeOfMouseMessage(std::uint32_t mouse_message);
+
+// Connects the tray messages to the window layer; after InitWindowLayer.
+void InitTrayIcons();
+
+// Adds an icon (an HICON) for the window (an HWND) under the number, or under a new number
+// for -1. Non-zero on success (for -1 the new number), 0 when the window or icon is 0 or
+// the shell refuses. An icon that had the number is removed first.
+int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon);
+// The same, trying again every quarter second (and at once when a message from outside
+// arrives, the shell's "TaskbarCreated" among them) for up to timeout_ms while the shell has
+// no notification area yet: a program started at login may be up before the shell is.
+// Sent messages are handled meanwhile; posted ones stay queued for the event wait.
+int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t icon,
+                                unsigned timeout_ms);
+void RemoveTrayIcon(int number);
+void RemoveAllTrayIcons();
+
+}  // namespace ekranix::runtime
