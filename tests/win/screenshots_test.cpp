@@ -3,6 +3,7 @@
 // format and quality from gadgets of window 0, as the settings window holds them.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>
@@ -17,6 +18,7 @@
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
 #include "runtime/dates.h"
+#include "runtime/tray_icons.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
 #include "screen_pictures.h"
@@ -84,6 +86,7 @@ class ScreenshotsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     runtime::InitWindowLayer();
+    runtime::InitTrayIcons();
     imaging::InitImageObjects();
     imaging::InitDrawing();
   }
@@ -305,6 +308,61 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_TakesWhatLiesOnTopOfTheWindowToo) {
   EXPECT_EQ(LargestChannelDifference(CropPicture(read, 20, 10, 50, 40), cover_picture), 0);
   EXPECT_EQ(LargestChannelDifference(CropPicture(read, 100, 60, 100, 90),
                                      CropPicture(below.picture(), 100, 60, 100, 90)), 0);
+}
+
+// Whether the notification area shows icon `number` of a window: changing an icon that is
+// not there fails.
+bool TrayIconIsShown(HWND owner, int number, HICON any_icon) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = owner;
+  data.uID = static_cast<UINT>(number);
+  data.uFlags = NIF_ICON;
+  data.hIcon = any_icon;
+  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+// Image 1 is the tray icon's picture until the first window shot replaces it. The icon in
+// the notification area must outlive that: after a shell restart it is added again.
+TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
+  const HWND owner = reinterpret_cast<HWND>(runtime::OpenWindowObject(3, 0, 0, 100, 50, "owner", 0x10000000));
+  ASSERT_NE(owner, nullptr);
+  const std::intptr_t picture =
+      imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size);
+  ASSERT_NE(picture, 0);
+  const auto probe = reinterpret_cast<HICON>(
+      imaging::CatchIconImage(9, ekranix::resources::kAboutIcon.data, ekranix::resources::kAboutIcon.size));
+  ASSERT_NE(runtime::AddTrayIconWhenShellIsReady(1, reinterpret_cast<std::intptr_t>(owner), picture, 30000), 0);
+  // What the notification area shows (Wine's tray is an X window of its own).
+  const auto tray_picture = [] {
+    RECT tray{};
+    LetTheScreenSettle(500);
+    if (!FindXWindow("Wine System Tray", &tray)) return Picture();
+    return CropPicture(ImportRootWindow(), tray.left, tray.top, tray.right - tray.left, tray.bottom - tray.top);
+  };
+  const Picture tray_before = tray_picture();
+  ASSERT_FALSE(tray_before.empty());
+  {
+    const PictureWindow shown(TestPattern(64, 48), 700, 500);
+    ASSERT_EQ(GetForegroundWindow(), shown.handle());
+    ShotFolder folder;
+    CaptureActiveWindow(folder.text() + "w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
+    ASSERT_EQ(folder.Files().size(), 1u);
+  }
+  EXPECT_NE(imaging::ImageObjectHandle(1), picture);  // image 1 holds the window now
+  // The shell restarts: the icon is gone from it, and the broadcast asks for it again.
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = owner;
+  data.uID = 1;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+  ASSERT_FALSE(TrayIconIsShown(owner, 1, probe));
+  SendMessageW(owner, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  // With the camera, as before.
+  EXPECT_EQ(LargestChannelDifference(tray_picture(), tray_before), 0);
+  EXPECT_TRUE(TrayIconIsShown(owner, 1, probe));
+  runtime::RemoveAllTrayIcons();
+  runtime::CloseWindowObject(3);
 }
 
 // The settings window, hidden, whose gadgets the commands read.
