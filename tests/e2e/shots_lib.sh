@@ -48,8 +48,12 @@ show_known_picture() {
   /usr/bin/display -window root "$1" >/dev/null 2>&1
   local shown="$shots_scratch/shown.png"
   /usr/bin/import -window root "$shown" || fail "import cannot read the screen"
-  [ "$(/usr/bin/compare -metric AE "$1" "$shown" null: 2>&1)" = 0 ] || fail "the picture is not on the screen"
+  # Windows of the session (the notification area's, for one) may lie over small parts of it.
+  local covered
+  covered=$(/usr/bin/compare -metric AE "$1" "$shown" null: 2>&1)
   rm -f "$shown"
+  awk -v n="$covered" 'BEGIN { exit !(n ~ /^[0-9.e+]+$/ && n + 0 < 1920 * 1080 / 20) }' ||
+    fail "the picture is not on the screen ($covered pixels differ)"
 }
 
 # Starts Ekranix.exe from the Unix side (so that its process id and exit code are known) and
