@@ -1,0 +1,29 @@
+#pragma once
+// Painting beyond one item's rectangle: the frame of a popup menu window in the style's
+// colours (with its joint to a menu-bar item above or below it), and the menu-bar strip.
+// Windows only; called from item painting inside the system's modal menu loop.
+#include <windows.h>
+
+namespace ekranix::menuskin {
+
+// Paints the popup window's frame when the pair (item's menu, item action) differs from the
+// last one seen, unless the action is ODA_SELECT; the pair is remembered either way. So a
+// frame is painted once when a menu starts drawing its items and again whenever the kind of
+// paint changes, never for a mere change of selection.
+void PaintFrameWhenPaintKindChanges(HWND window, const DRAWITEMSTRUCT& item);
+
+// The frame of the popup window that item.hDC draws on: an outer line in windowFrame, two
+// inner rings in back, a 2-pixel line in columnLeft down the inner left edge, and the joint
+// to the item of window's menu bar that opened it. Nothing when the context has no window
+// or belongs to `window` itself. Returns 0.
+int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item);
+
+// The background of window's menu bar in barBack and the texts of all its items, on
+// item.hDC. Nothing for a non-window, a window without a menu bar or an empty bar. Returns 0.
+int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item);
+
+// The last (menu, action) pair of the frame decision; null and 0 at start.
+HMENU LastFrameMenu();
+UINT LastFrameAction();
+
+}  // namespace ekranix::menuskin

@@ -1,0 +1,129 @@
+#include "menuskin/menu_frames.h"
+
+#include <string>
+
+#include "menuskin/gdi_drawing.h"
+#include "menuskin/menu_registration.h"
+#include "menuskin/skin_style.h"
+#include "runtime/wide_text.h"
+
+namespace ekranix::menuskin {
+
+namespace {
+
+HMENU lastFrameMenu = nullptr;
+UINT lastFrameAction = 0;
+
+// MN_GETHMENU: the menu a popup menu window shows.
+constexpr UINT kGetShownMenu = 0x01E1;
+
+RECT Shrunk(const RECT& rect, int by) {
+  return RECT{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
+}
+
+}  // namespace
+
+void PaintFrameWhenPaintKindChanges(HWND window, const DRAWITEMSTRUCT& item) {
+  const HMENU menu = reinterpret_cast<HMENU>(item.hwndItem);
+  if (menu == lastFrameMenu && item.itemAction == lastFrameAction) return;
+  lastFrameMenu = menu;
+  if (item.itemAction != ODA_SELECT) PaintMenuWindowFrame(window, item);
+  lastFrameAction = item.itemAction;
+}
+
+int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
+  const HWND popup = WindowFromDC(item.hDC);
+  if (!popup || popup == window) return 0;
+  const MenuSkinStyle& style = CurrentMenuSkinStyle();
+  RECT outer{};
+  GetWindowRect(popup, &outer);
+
+  // The joint to the bar item whose popup this is: 1 below it, 2 above it, 0 none.
+  int joint = 0;
+  RECT bar_item{};
+  const HMENU bar = GetMenu(window);
+  const HMENU shown = reinterpret_cast<HMENU>(SendMessageW(popup, kGetShownMenu, 0, 0));
+  if (bar && shown) {
+    const int count = GetMenuItemCount(bar);
+    for (int position = 0; position < count; ++position) {
+      if (GetSubMenu(bar, position) != shown) continue;
+      GetMenuItemRect(window, bar, static_cast<UINT>(position), &bar_item);
+      joint = bar_item.top < outer.top ? 1 : 2;
+      break;
+    }
+  }
+
+  // Painted into the popup's own window context, so that the frame becomes part of the
+  // window's picture: whatever is painted over the screen is covered again as soon as the
+  // system shows the window's picture (under Wine, and under desktop composition).
+  // Coordinates below are the screen's, moved by the window's top-left corner.
+  {
+    ScopedWindowDC popup_dc(popup);
+    const HDC dc = popup_dc.get();
+    const RECT m{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    FrameSolid(dc, m, style.windowFrame);
+    FrameSolid(dc, Shrunk(m, 1), style.back);
+    FrameSolid(dc, Shrunk(m, 2), style.back);
+    // The icon column's colour carried to the frame.
+    PenLine(dc, m.left + 2, m.top + 3, m.left + 2, m.bottom - 3, style.columnLeft, 2);
+    const int bar_width = bar_item.right - bar_item.left;
+    const int e = style.barOpen3d == 1 ? bar_width - 3 : bar_width - 1;
+    if (joint == 1) PenLine(dc, m.left + 1, m.top, m.left + e, m.top, style.back);
+    if (joint == 2) PenLine(dc, m.left + 1, m.bottom - 1, m.left + e, m.bottom - 1, style.back);
+  }
+  if (joint == 2) {
+    // The bar item below the popup is outlined on the window that has the bar.
+    RECT window_rect{};
+    GetWindowRect(window, &window_rect);
+    ScopedWindowDC window_dc(window);
+    const HDC dc = window_dc.get();
+    const RECT i{bar_item.left - window_rect.left, bar_item.top - window_rect.top, bar_item.right - window_rect.left,
+                 bar_item.bottom - window_rect.top};
+    PenLine(dc, i.left, i.bottom - 1, i.right - 3, i.bottom - 1, style.barOpenFrame);
+    PenLine(dc, i.left, i.top, i.left, i.bottom - 1, style.barOpenFrame);
+    PenLine(dc, i.right - 3, i.top, i.right - 3, i.bottom - 1, style.barOpenFrame);
+    PenLine(dc, i.left + 1, i.top, i.right - 3, i.top, style.barOpenTop);
+    PenLine(dc, i.left + 1, i.top + 1, i.right - 3, i.top + 1, style.barOpenTop);
+  }
+  return 0;
+}
+
+int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item) {
+  if (!IsWindow(window)) return 0;
+  const HMENU bar = GetMenu(window);
+  if (!bar) return 0;
+  const int count = GetMenuItemCount(bar);
+  if (count <= 0) return 0;
+  const MenuSkinStyle& style = CurrentMenuSkinStyle();
+  const HDC dc = item.hDC;
+  RECT window_rect{}, first{}, last{};
+  GetWindowRect(window, &window_rect);
+  GetMenuItemRect(window, bar, 0, &first);
+  GetMenuItemRect(window, bar, static_cast<UINT>(count - 1), &last);
+  RECT strip{};
+  strip.left = first.left - window_rect.left;
+  strip.top = first.top - window_rect.top;
+  strip.right = (window_rect.right - window_rect.left) - strip.left;
+  strip.bottom = last.bottom - window_rect.top;
+  FillSolid(dc, strip, style.barBack);
+
+  ScopedDCFont font(dc);
+  for (int position = 0; position < count; ++position) {
+    RECT i{};
+    GetMenuItemRect(window, bar, static_cast<UINT>(position), &i);
+    const std::wstring text = runtime::WideFromText(MenuItemTextAt(bar, position));
+    SetTextColor(dc, style.barText);
+    font.Select(style.barFont);
+    const int h = i.bottom - i.top;
+    // Taller than the item on both sides, which centres the text vertically on it.
+    RECT place{i.left - window_rect.left + 6, i.top - window_rect.top - (h + 2), i.right - window_rect.left + 6,
+               i.bottom - window_rect.top + (h + 2)};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place, DT_SINGLELINE | DT_VCENTER);
+  }
+  return 0;
+}
+
+HMENU LastFrameMenu() { return lastFrameMenu; }
+UINT LastFrameAction() { return lastFrameAction; }
+
+}  // namespace ekranix::menuskin

@@ -1,0 +1,188 @@
+#include "menuskin/menu_registration.h"
+
+#include "menuskin/gdi_drawing.h"
+#include "menuskin/item_painting.h"
+#include "menuskin/item_rules.h"
+#include "menuskin/skin_style.h"
+#include "runtime/wide_text.h"
+#include "runtime/window_objects.h"
+
+namespace ekranix::menuskin {
+
+namespace {
+
+HMENU currentMenu = nullptr;
+
+// Submenus are converted down to this level below the registered menu; deeper ones are
+// left to the system.
+constexpr int kSubmenuLevels = 9;
+
+// Item texts are read into a zero-filled buffer of 1024 characters, at most 1023 of them.
+constexpr int kTextBufferLength = 1024;
+
+bool ReadItemText(HMENU menu, UINT item, BOOL by_position, std::string* text) {
+  wchar_t buffer[kTextBufferLength] = {};
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING;
+  info.fType = 0;
+  info.dwTypeData = buffer;
+  info.cch = kTextBufferLength - 1;
+  if (!GetMenuItemInfoW(menu, item, by_position, &info)) return false;
+  *text = runtime::TextFromWide(buffer);
+  return true;
+}
+
+// The submenus of parent, which lie `level` levels below the registered menu, and theirs.
+void ConvertSubmenus(HMENU parent, int enable, int level) {
+  for (int position = 0; position < GetMenuItemCount(parent); ++position) {
+    const HMENU submenu = GetSubMenu(parent, position);
+    if (!submenu) continue;
+    SetMenuItemsOwnerDraw(submenu, enable);
+    if (level < kSubmenuLevels) ConvertSubmenus(submenu, enable, level + 1);
+  }
+}
+
+void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& measure) {
+  std::string text = MenuItemTextById(measure.itemID);
+  bool bar = false;
+  const RegisteredMenu* entry = FindRegisteredMenu(currentMenu);
+  if (entry && entry->mode == MENU_MODE_BAR && IsMenuBarPopup(currentMenu, measure.itemID, window)) {
+    bar = true;
+    text = WithoutAmpersands(text);
+  }
+  if (text.empty()) {
+    measure.itemWidth = static_cast<UINT>(ColumnWidthInUse() + 4);
+    measure.itemHeight = 5;
+    return;
+  }
+  const MenuSkinStyle& style = CurrentMenuSkinStyle();
+  ScopedGetDC dc(window);
+  ScopedDCFont font(dc.get());
+  font.Select(bar ? style.barFont : ItemFontInUse());
+  // The whole text, a tab and the accelerator after it included, and in popup items every
+  // '&' as it stands.
+  const std::wstring wide = runtime::WideFromText(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+  measure.itemWidth = static_cast<UINT>(bar ? size.cx : size.cx + ColumnWidthInUse() + 10);
+  measure.itemHeight = static_cast<UINT>(size.cy + style.itemPadding);
+}
+
+void DrawMenuItem(HWND window, DRAWITEMSTRUCT& draw) {
+  SetBkMode(draw.hDC, TRANSPARENT);
+  currentMenu = reinterpret_cast<HMENU>(draw.hwndItem);
+  PaintMenuItem(window, IsSelectedItemState(draw.itemState) ? 1 : 0, draw);
+}
+
+}  // namespace
+
+int MenuSkinEnable(HMENU menu, int enable, int mode) {
+  ConvertMenuTree(menu, enable, mode);
+  return 0;
+}
+
+int ConvertMenuTree(HMENU menu, int enable, int mode) {
+  if (!IsMenu(menu)) return 0;
+  if ((enable != 0 && enable != 1) || mode < 0 || mode > 2) return 0;
+  if (enable == 1) {
+    AddRegisteredMenu(menu, mode);
+  } else if (!RemoveRegisteredMenu(menu)) {
+    return 0;
+  }
+  // A menu bar's own items always stay system-drawn.
+  SetMenuItemsOwnerDraw(menu, mode > 0 ? enable : 0);
+  ConvertSubmenus(menu, enable, 1);
+  return 1;
+}
+
+void SetMenuItemsOwnerDraw(HMENU menu, int enable) {
+  for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    info.dwItemData = 0;
+    std::wstring text;
+    if (enable == 1) {
+      // MIIM_FTYPE replaces the type and leaves the item's string in place, where the
+      // lookups read it back; MIIM_TYPE would make the string the application's value.
+      info.fType = MFT_OWNERDRAW;
+    } else {
+      text = runtime::WideFromText(MenuItemTextAt(menu, position));
+      if (!text.empty()) {
+        info.fMask |= MIIM_STRING;
+        info.fType = MFT_STRING;
+        info.dwTypeData = &text[0];
+        info.cch = static_cast<UINT>(text.size());
+      } else {
+        info.fType = MFT_SEPARATOR;
+      }
+    }
+    SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
+  }
+}
+
+std::string MenuItemTextAt(HMENU menu, int position) {
+  std::string text;
+  if (!ReadItemText(menu, static_cast<UINT>(position), TRUE, &text)) return std::string();
+  return text;
+}
+
+std::string MenuItemTextById(UINT id) {
+  std::string text;
+  if (currentMenu && ReadItemText(currentMenu, id, FALSE, &text)) return text;
+  for (const RegisteredMenu& entry : RegisteredMenus()) {
+    const HMENU menu = static_cast<HMENU>(entry.menu);
+    if (ReadItemText(menu, id, FALSE, &text)) {
+      currentMenu = menu;
+      return text;
+    }
+  }
+  return std::string();
+}
+
+int IsMenuBarPopup(HMENU menu, UINT id, HWND window) {
+  if (!menu || menu != GetMenu(window)) return 0;
+  const HMENU wanted = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id));
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position)
+    if (GetSubMenu(menu, position) == wanted) return 1;
+  return 0;
+}
+
+int MenuSkinSetItemIcon(HMENU menu, UINT item, HICON icon) {
+  if (!IsMenu(menu) || reinterpret_cast<INT_PTR>(icon) <= 0) return 0;
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_DATA;
+  info.dwItemData = reinterpret_cast<ULONG_PTR>(icon);
+  SetMenuItemInfoW(menu, item, FALSE, &info);
+  return 0;
+}
+
+std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITMENU:
+      currentMenu = reinterpret_cast<HMENU>(wparam);
+      break;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
+      if (measure && measure->CtlType == ODT_MENU) MeasureMenuItem(window, *measure);
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
+      if (draw && draw->CtlType == ODT_MENU) DrawMenuItem(window, *draw);
+      break;
+    }
+    case WM_EXITMENULOOP:
+      break;
+    default:
+      break;
+  }
+  return runtime::HOOK_PASS_ON;
+}
+
+HMENU CurrentMenu() { return currentMenu; }
+
+}  // namespace ekranix::menuskin
