@@ -69,7 +69,7 @@ DateValue MakeDate(std::int32_t year, std::int32_t month, std::int32_t day, std:
       month < 1 || month > 12 || year <= 0)
     return -1;
   const std::int64_t value =
-      DaysFromCivil(year, month, day) * kSecondsPerDay + hour * std::int64_t{3600} + minute * 60 + second;
+      DaysFromCivil(year, month, day) * kSecondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
   if (value < 0 || value > INT32_MAX) return -1;
   return static_cast<DateValue>(value);
 }

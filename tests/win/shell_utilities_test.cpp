@@ -2,7 +2,9 @@
 // a path names, and opening a program through the shell.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,9 +206,34 @@ BOOL CALLBACK FindByTitle(HWND window, LPARAM data) {
   return TRUE;
 }
 
+// The processes this test process started (the shell starts its folder window as a child).
+std::vector<DWORD> ChildProcesses() {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == GetCurrentProcessId()) children.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return children;
+}
+
+// Ends the given processes: they had their chance to close; a process left running would
+// keep the test's output open.
+void EndProcesses(const std::vector<DWORD>& processes) {
+  for (DWORD id : processes) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (!process) continue;
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+    CloseHandle(process);
+  }
+}
+
 // A folder opens in a shell window named after it, which the test closes again.
 TEST(ShellUtilitiesWin, OpenWithShell_OfAFolder_OpensAShellWindow) {
   ScratchFolder scratch;
+  const std::vector<DWORD> before = ChildProcesses();
   ASSERT_EQ(OpenWithShell(TextFromWide(scratch.path() + L"\\")), 1);
   FoundWindow found{L"Ekranix long folder \x041F\x0440\x043E\x0431\x0430"};
   EXPECT_TRUE(PumpMessagesUntil([&] {
@@ -220,6 +247,10 @@ TEST(ShellUtilitiesWin, OpenWithShell_OfAFolder_OpensAShellWindow) {
     PostMessageW(found.window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(found.window); }, 10000));
   }
+  std::vector<DWORD> started;
+  for (DWORD id : ChildProcesses())
+    if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
+  EndProcesses(started);
 }
 
 }  // namespace
