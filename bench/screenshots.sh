@@ -4,7 +4,8 @@
 # Wine session showing a known picture (tests/e2e/shots_lib.sh), for:
 #   Ekranix.exe      the program, its format and folder from the preference file, JPEG 85;
 #   bare program     tests/win/helpers/bare_shot.cpp: the same grab, the same libraries and
-#                    settings, none of the program's layers;
+#                    settings, none of the program's layers (on F24, running beside the
+#                    program; the rounds take turns);
 #   import           ImageMagick's `import -window root`, from its start to its end, writing
 #                    the same screen as BMP (bmp3), JPEG (-quality 80) and PNG (its defaults).
 # Then the program's resident memory at idle and its peak during one whole-screen PNG shot.
@@ -25,53 +26,70 @@ mkdir -p "$shots"
 folder=$(windows_path "$shots")
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# Times of shotbench's lines ("ms bytes name"); fails on a timeout.
+# One timed shot: prints "ms bytes name"; fails on a timeout.
+time_shot() {
+  local out
+  out=$(win "$helpers/shotbench.exe" "$(windows_path "$1")" 1 "$2") || fail "a shot timed out: $out"
+  printf '%s\n' "$out"
+}
+# shots_count timed shots of the program: shotbench's lines.
 time_shots() {
   local out
   out=$(win "$helpers/shotbench.exe" "$folder" "$shots_count" 44) || fail "a shot timed out: $out"
   printf '%s\n' "$out"
 }
 
+# The program takes PrintScreen, the bare program F24 (any key takes the same road), both
+# running side by side; each round takes one shot with each, in turns which goes first, and
+# one with import, so that whatever else the machine does falls on all three alike.
+bare_folder="$shots_scratch/bare"
+mkdir -p "$bare_folder"
 declare -A program_ms bare_ms import_ms program_bytes import_bytes
 formats=(BMP JPEG PNG)
 for index in 0 1 2; do
   format=${formats[$index]}
-  # The program.
   write_ini "$folder\\" "$index" 85
   start_program
-  sleep 1
-  out=$(time_shots)
-  program_ms[$format]=$(awk '{ print $1 }' <<<"$out" | median)
-  program_bytes[$format]=$(awk '{ print $2 }' <<<"$out" | median)
-  stop_program
-  # The bare program.
-  wine "$helpers/bare_shot.exe" "${format,,}" "$folder" </dev/null >/dev/null 2>&1 &
+  wine "$helpers/bare_shot.exe" "${format,,}" "$(windows_path "$bare_folder")" 135 </dev/null >/dev/null 2>&1 &
   bare=$!
   program_pids+=("$bare")
   driver find class:EkranixBareShot 20000 >/dev/null || fail "the bare program did not start"
-  for _ in $(seq 100); do shotkit held 0 44 && break; sleep 0.1; done
-  out=$(time_shots)
-  bare_ms[$format]=$(awk '{ print $1 }' <<<"$out" | median)
-  driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
-  wait "$bare" 2>/dev/null
-  # import.
+  for _ in $(seq 100); do shotkit held 0 135 && break; sleep 0.1; done
   case $format in
     BMP) target="bmp3:$shots/import.bmp" options=() ;;
     JPEG) target="$shots/import.jpg" options=(-quality 80) ;;
     PNG) target="$shots/import.png" options=() ;;
   esac
-  times=()
-  for _ in $(seq "$shots_count"); do
+  program_times=() program_sizes=() bare_times=() import_times=()
+  for round in $(seq "$shots_count"); do
+    if ((round % 2)); then
+      line=$(time_shot "$shots" 44)
+      program_times+=("${line%% *}")
+      bare_line=$(time_shot "$bare_folder" 135)
+    else
+      bare_line=$(time_shot "$bare_folder" 135)
+      line=$(time_shot "$shots" 44)
+      program_times+=("${line%% *}")
+    fi
+    read -r _ size _ <<<"$line"
+    program_sizes+=("$size")
+    bare_times+=("${bare_line%% *}")
     rm -f "$shots"/*
-    sleep 0.3
+    sleep 0.5
     start=$(date +%s%N)
     /usr/bin/import -window root "${options[@]}" "$target" || fail "import failed"
     end=$(date +%s%N)
-    times+=($(((end - start) / 1000000)))
+    import_times+=($(((end - start) / 1000000)))
+    import_bytes[$format]=$(stat -c %s "$shots"/import.*)
+    rm -f "$shots"/*
   done
-  import_ms[$format]=$(printf '%s\n' "${times[@]}" | median)
-  import_bytes[$format]=$(stat -c %s "$shots"/import.*)
-  rm -f "$shots"/*
+  program_ms[$format]=$(printf '%s\n' "${program_times[@]}" | median)
+  program_bytes[$format]=$(printf '%s\n' "${program_sizes[@]}" | median)
+  bare_ms[$format]=$(printf '%s\n' "${bare_times[@]}" | median)
+  import_ms[$format]=$(printf '%s\n' "${import_times[@]}" | median)
+  driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
+  wait "$bare" 2>/dev/null
+  stop_program
   echo "bench: $format done" >&2
 done
 

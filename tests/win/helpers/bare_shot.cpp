@@ -1,5 +1,5 @@
-// bare_shot FORMAT FOLDER: the benchmark's yardstick. Takes a whole-screen shot on each
-// PrintScreen the way Ekranix.exe does (a display device context, a compatible bitmap,
+// bare_shot FORMAT FOLDER [VK]: the benchmark's yardstick. Takes a whole-screen shot on each
+// press of the key VK (default 44, PrintScreen) the way Ekranix.exe does (a display device context, a compatible bitmap,
 // BitBlt, GetDIBits to 24-bit bottom-up rows) and writes FOLDER\HH_MM_SS.EXT with the same
 // library calls and settings (BMP by hand; libjpeg quality 80; libpng filter none, level 9),
 // with none of the program's layers in between. FORMAT is bmp, jpeg or png. Ends on WM_CLOSE
@@ -130,9 +130,10 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 int main() {
   int count = 0;
   wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (count != 3) return 2;
+  if (count != 3 && count != 4) return 2;
   format = args[1];
   folder = args[2];
+  const UINT key = count == 4 ? static_cast<UINT>(_wtoi(args[3])) : VK_SNAPSHOT;
   SetProcessDPIAware();
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = Procedure;
@@ -141,7 +142,7 @@ int main() {
   RegisterClassW(&window_class);
   HWND window = CreateWindowW(L"EkranixBareShot", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
-  if (!window || !RegisterHotKey(window, 0, 0, VK_SNAPSHOT)) return 1;
+  if (!window || !RegisterHotKey(window, 0, 0, key)) return 1;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   return 0;
