@@ -118,7 +118,7 @@ peak_of_one_shot() {
 }
 write_ini "$folder\\" 2 85
 start_program
-tr '\0' ' ' <"/proc/$program_pid/cmdline" | grep -q 'Ekranix\.exe' || fail "process $program_pid is not Ekranix.exe"
+tr '\0' ' ' <"/proc/$program_pid/cmdline" | grep 'Ekranix\.exe' >/dev/null || fail "process $program_pid is not Ekranix.exe"
 sleep 2
 peak_of_one_shot
 first_idle=$idle_kb first_peak=$peak_kb

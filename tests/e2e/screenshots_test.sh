@@ -31,7 +31,7 @@ names=$(complete_files "$shots") || fail "no file after PrintScreen"
 after=$(date +%s)
 screen_now "$screen"
 name=$(only_name "$names")
-stamps_between "$before" "$after" | sed 's/$/.BMP/' | grep -qx "$name" ||
+stamps_between "$before" "$after" | sed 's/$/.BMP/' | grep -x "$name" >/dev/null ||
   fail "the name $name is not the time of the key press ($(date -d "@$before" +%T) to $(date -d "@$after" +%T))"
 [ $((after - before)) -le 2 ] || fail "the shot took $((after - before)) seconds"
 check_bmp "$shots/$name" "$width" "$height"

@@ -32,7 +32,7 @@ shoot_with "$(windows_path "$shots")" 0 85
 names=$(complete_files "$shots_scratch") || fail "no file after PrintScreen"
 after=$(date +%s)
 name=$(only_name "$names")
-stamps_between "$before" "$after" | sed 's/^/shots/; s/$/.BMP/' | grep -qx "$name" ||
+stamps_between "$before" "$after" | sed 's/^/shots/; s/$/.BMP/' | grep -x "$name" >/dev/null ||
   fail "a folder box without backslash gave $name, not shotsHH_MM_SS.BMP"
 check_bmp "$shots_scratch/$name" 1920 1080
 [ -z "$(ls -A "$shots")" ] || fail "files went into the folder: $(ls -A "$shots")"
@@ -45,7 +45,7 @@ shoot_with "$(windows_path "$shots")\\" 7 85
 names=$(complete_files "$shots") || fail "no file after PrintScreen"
 after=$(date +%s)
 name=$(only_name "$names")
-stamps_between "$before" "$after" | grep -qx "$name" || fail "EkranType 7 gave $name, not HH_MM_SS"
+stamps_between "$before" "$after" | grep -x "$name" >/dev/null || fail "EkranType 7 gave $name, not HH_MM_SS"
 check_bmp "$shots/$name" 1920 1080
 echo "EkranType 7: $name, a BMP without extension"
 rm -f "$shots/$name"
@@ -59,7 +59,7 @@ for name in $names; do
   check_bmp "$shots/$name" 1920 1080
   stamp=${name%%_[0-9]}  # 14_05_09_2 is the second shot of 14:05:09
   [ ${#name} = 8 ] && stamp=$name
-  stamps_between "$before" "$after" | grep -qx "$stamp" || fail "an odd name among the three: $name"
+  stamps_between "$before" "$after" | grep -x "$stamp" >/dev/null || fail "an odd name among the three: $name"
 done
 echo "three PrintScreens: $(printf '%s ' $names)"
 rm -f "$shots"/*

@@ -83,10 +83,12 @@ stop_program() {
 # Waits for COUNT (default 1) complete files in a Unix folder; prints their names.
 complete_files() { shotkit complete "$(windows_path "$1")" "${3:-10000}" "${2:-1}"; }
 
-# The time stamps "HH_MM_SS" of every second from $1 to $2 (Unix times), one a line.
+# The time stamps "HH_MM_SS" of every second from $1 to $2 (Unix times), one a line, with
+# one second of slack on each side: the script reads the clock around the key press, the
+# program when it names the file.
 stamps_between() {
   local t
-  for ((t = $1; t <= $2; t++)); do date -d "@$t" +%H_%M_%S; done
+  for ((t = $1 - 1; t <= $2 + 1; t++)); do date -d "@$t" +%H_%M_%S; done
 }
 
 # A little-endian number of $2 bytes at offset $3 of file $1.
