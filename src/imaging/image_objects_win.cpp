@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "imaging/icon_file.h"
-#include "imaging/scoped_gdi.h"
+#include "runtime/scoped_gdi.h"
 
 namespace ekranix::imaging {
+
+using runtime::ScopedCreatedDC;
+using runtime::ScopedGdiObject;
+using runtime::ScopedSelection;
 
 namespace {
 
