@@ -120,7 +120,7 @@ void InitDrawing() {
 }
 
 std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int depth) {
-  ScopedCreatedDC display(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+  ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
   if (!display) return 0;
   HBITMAP bitmap = nullptr;
   if (flags & IMAGE_DEVICE_DEPENDENT) {
