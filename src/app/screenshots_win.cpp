@@ -6,7 +6,7 @@
 #include "app/shot_names.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
-#include "imaging/scoped_gdi.h"
+#include "runtime/scoped_gdi.h"
 #include "runtime/dates.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
@@ -65,14 +65,14 @@ ScreenGrab LastGrab() { return last_grab; }
 std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
   HBITMAP copied = nullptr;
   {
-    imaging::ScopedCreatedDC display(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
     if (display && width > 0 && height > 0) {
-      imaging::ScopedCreatedDC memory(CreateCompatibleDC(display.get()));
-      imaging::ScopedGdiObject bitmap(CreateCompatibleBitmap(display.get(), width, height));
+      runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.get()));
+      runtime::ScopedGdiObject bitmap(CreateCompatibleBitmap(display.get(), width, height));
       if (memory && bitmap) {
         bool blitted = false;
         {
-          imaging::ScopedSelection selection(memory.get(), bitmap.get());
+          runtime::ScopedSelection selection(memory.get(), bitmap.get());
           blitted = selection && BitBlt(memory.get(), 0, 0, width, height, display.get(), x, y, SRCCOPY);
         }
         // A copy that failed (the desktop switched away, for one) is no picture of the screen.
