@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
+#include "app/menu_style.h"
 #include "app/screenshots.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
@@ -14,6 +15,8 @@
 #include "imaging/png_encoder.h"
 #include "integration/hotkeys.h"
 #include "integration/registry.h"
+#include "menuskin/menu_registration.h"
+#include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"
 #include "runtime/requesters.h"
 #include "runtime/tray_icons.h"
@@ -33,9 +36,11 @@ constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
 [[noreturn]] void ShutDown();
 
 // Sees every message of the program's windows before the window layer does.
-std::intptr_t AppWindowHook([[maybe_unused]] std::intptr_t window, [[maybe_unused]] std::uint32_t message,
-                            [[maybe_unused]] std::uintptr_t wparam, [[maybe_unused]] std::intptr_t lparam) {
-  // The menu skin engine's window procedure takes the four values here; its result is not used.
+std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
+                            std::intptr_t lparam) {
+  // The menu skin engine measures and paints the tray menu's items; its answer is not used.
+  menuskin::MenuSkinWindowProc(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
+                               static_cast<LPARAM>(lparam));
   return runtime::HOOK_PASS_ON;
 }
 
@@ -45,8 +50,9 @@ void StartUp() {
   imaging::InitImageObjects();
   imaging::InitDrawing();
   runtime::InitTrayIcons();
-  // The image encoder list is a static table, empty from the start.
-  // The preference layer, requesters; then the menu skin engine.
+  // The preference layer and the requesters need no start of their own; then the menu
+  // skin engine.
+  menuskin::MenuSkinInit();
   // Without the process-status library the registry layer ends the program, through the
   // shut-down sequence.
   integration::SetProgramEndCallback(ShutDown);
@@ -77,9 +83,9 @@ void StartUp() {
   imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
   imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
 
-  // 9. The tray menu and its style: ApplyMenuStyle with StyleMenu and IconState follows
-  // BuildTrayMenu, also when the menu was not made.
+  // 9. The tray menu and its style, applied also when the menu was not made.
   BuildTrayMenu();
+  ApplyMenuStyle(CurrentSettings().StyleMenu, CurrentSettings().IconState);
 
   // 10. The tray icon on window 0; without it, the error message and the shut-down sequence.
   // A missing picture or window fails at once; a missing notification area is waited for.
@@ -118,6 +124,7 @@ void RunEventLoop() {
         break;
       case runtime::EVENT_MENU:
         RunMenuCommand(item);
+        RunMenuStyleCommand(item);  // 5 to 12 and 18, saved at once
         break;
       case runtime::EVENT_GADGET:
         RunSettingsGadgetAction(gadget);

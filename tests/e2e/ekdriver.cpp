@@ -10,6 +10,13 @@
 //                                MS ms for the window's process to end and prints its exit code
 //   windows PID                  lists the visible top-level windows of process PID, one a line:
 //                                "HWND<tab>CLASS<tab>TITLE"
+//   menus [MS]                   waits up to MS ms (default 0) for an open popup menu, then lists
+//                                every open popup menu window, topmost first, each as a line
+//                                "popup<tab>LEFT TOP RIGHT BOTTOM" followed by one line per item:
+//                                "item<tab>POSITION<tab>ID<tab>LEFT TOP RIGHT BOTTOM<tab>STATE<tab>TEXT"
+//                                (screen rectangles; STATE as GetMenuItemInfo gives it, in hex;
+//                                ID -1 for a separator or a submenu item)
+//   tempdir                      prints the temporary folder (GetTempPath), as a Windows path
 //   info WINDOW                  prints "VISIBLE<tab>X Y W H<tab>CX CY CW CH<tab>TITLE": 1 or 0,
 //                                the window's rectangle and its client area, both on the screen
 //   control WINDOW ID            prints "X Y W H", the screen rectangle of the child window with
@@ -189,6 +196,62 @@ int Windows(const Arguments& args) {
     std::printf("%llu\t%s\t%s\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
                 Utf8(class_name).c_str(), Utf8(title).c_str());
   }
+  return 0;
+}
+
+struct PopupList {
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectPopupMenus(HWND window, LPARAM context) {
+  wchar_t class_name[16] = L"";
+  GetClassNameW(window, class_name, 16);
+  if (std::wcscmp(class_name, L"#32768") == 0 && IsWindowVisible(window))
+    reinterpret_cast<PopupList*>(context)->windows.push_back(window);
+  return TRUE;
+}
+
+int Menus(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.size() > 1 || (args.size() == 1 && !ParseNumber(args[0], &timeout))) return 2;
+  PopupList list;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    EnumWindows(CollectPopupMenus, reinterpret_cast<LPARAM>(&list));
+    if (!list.windows.empty() || GetTickCount() - start >= timeout) break;
+    Sleep(10);
+  }
+  if (list.windows.empty()) return 1;
+  constexpr UINT kGetShownMenu = 0x01E1;  // MN_GETHMENU
+  for (const HWND window : list.windows) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    std::printf("popup\t%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(window, kGetShownMenu, 0, 0));
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    for (int position = 0; position < count; ++position) {
+      wchar_t text[256] = L"";
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_ID | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
+      info.dwTypeData = text;
+      info.cch = 255;
+      if (!GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info)) continue;
+      RECT item{};
+      GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &item);
+      const int id = info.hSubMenu ? -1 : static_cast<int>(static_cast<std::int16_t>(LOWORD(info.wID)));
+      std::printf("item\t%d\t%d\t%ld %ld %ld %ld\t%x\t%s\n", position, id, item.left, item.top, item.right,
+                  item.bottom, info.fState, Utf8(text).c_str());
+    }
+  }
+  return 0;
+}
+
+int TempDir(const Arguments& args) {
+  if (!args.empty()) return 2;
+  wchar_t path[MAX_PATH + 1] = L"";
+  if (!GetTempPathW(MAX_PATH + 1, path)) return 1;
+  std::printf("%s\n", Utf8(path).c_str());
   return 0;
 }
 
@@ -527,6 +590,7 @@ constexpr Command kCommands[] = {
     {L"type", Type},       {L"key", Key},           {L"toplevels", TopLevels}, {L"children", Children},
     {L"kill", Kill},       {L"hold", Hold},         {L"textpicture", TextPicture},
     {L"iconpicture", IconPicture}, {L"refusetray", RefuseTray},
+    {L"menus", Menus},     {L"tempdir", TempDir},
 };
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include <windows.h>
+
+#include "app/menu_style.h"
+#include "app/settings.h"
+#include "app/tray_menu.h"
+#include "imaging/image_objects.h"
+#include "menuskin/menu_registration.h"
+#include "menuskin/registered_menus.h"
+#include "menuskin/skin_style.h"
+#include "runtime/popup_menus.h"
+
+namespace ekranix::app {
+
+namespace {
+
+// The four command items and the image each shows while icons are on.
+struct ItemIcon {
+  int item;
+  imaging::ImageNumber image;
+};
+constexpr ItemIcon kItemIcons[] = {{1, 3}, {2, 4}, {3, 5}, {4, 2}};
+
+HMENU TrayMenuHandle() { return reinterpret_cast<HMENU>(runtime::MenuObjectHandle(TRAY_MENU)); }
+
+void TickStyleItems(int first, int ticked) {
+  for (int id = first; id <= MENU_STYLE_LAST; ++id) runtime::SetMenuItemChecked(TRAY_MENU, id, id == ticked ? 1 : 0);
+}
+
+}  // namespace
+
+void ApplyMenuStyle(int style, int icons) {
+  const HMENU menu = TrayMenuHandle();
+  const int skin_style = SkinStyleOfMenuStyle(style);
+  if (skin_style >= 0) {
+    // Registering converts every item anew and clears every icon.
+    menuskin::MenuSkinEnable(menu, 1, menuskin::MENU_MODE_POPUP);
+    menuskin::MenuSkinSetStyle(skin_style);
+    runtime::SetMenuItemChecked(TRAY_MENU, MENU_ICONS, icons);
+    runtime::SetMenuItemDisabled(TRAY_MENU, MENU_ICONS, 0);
+    if (icons == 1) {
+      for (const ItemIcon& entry : kItemIcons)
+        menuskin::MenuSkinSetItemIcon(menu, static_cast<UINT>(entry.item),
+                                      reinterpret_cast<HICON>(imaging::ImageObjectHandle(entry.image)));
+    }
+    // Item 5 is left alone: a skin style is reached from system drawing only through a
+    // style command, which has set all eight items already.
+    TickStyleItems(MENU_STYLE_FIRST + 1, style + MENU_STYLE_FIRST);
+  } else {
+    TickStyleItems(MENU_STYLE_FIRST, MENU_STYLE_FIRST);
+    menuskin::MenuSkinEnable(menu, 0, menuskin::MENU_MODE_POPUP);
+    // Shown unticked and greyed; IconState itself stays as it is.
+    runtime::SetMenuItemChecked(TRAY_MENU, MENU_ICONS, 0);
+    runtime::SetMenuItemDisabled(TRAY_MENU, MENU_ICONS, 1);
+  }
+}
+
+int RunMenuStyleCommand(int item) {
+  Settings& settings = CurrentSettings();
+  if (item >= MENU_STYLE_FIRST && item <= MENU_STYLE_LAST) {
+    TickStyleItems(MENU_STYLE_FIRST, item);
+    settings.StyleMenu = item - MENU_STYLE_FIRST;
+  } else if (item == MENU_ICONS) {
+    settings.IconState = runtime::GetMenuItemChecked(TRAY_MENU, MENU_ICONS) ^ 1;
+    runtime::SetMenuItemChecked(TRAY_MENU, MENU_ICONS, settings.IconState);
+  } else {
+    return 0;
+  }
+  ApplyMenuStyle(settings.StyleMenu, settings.IconState);
+  SaveMenuStyleSettings();
+  return 1;
+}
+
+}  // namespace ekranix::app
