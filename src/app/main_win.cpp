@@ -5,11 +5,15 @@
 
 #include "app/app_state.h"
 #include "app/menu_style.h"
+#include "app/screenshots.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "app/tray_menu.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
+#include "imaging/jpeg_encoder.h"
+#include "imaging/png_encoder.h"
+#include "integration/hotkeys.h"
 #include "integration/registry.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
@@ -43,9 +47,11 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
 void StartUp() {
   // 1. The layers, before anything else; nothing is shown.
   runtime::InitWindowLayer();
+  imaging::InitImageObjects();
+  imaging::InitDrawing();
   runtime::InitTrayIcons();
-  // Image objects and drawing, the image encoder list, the preference layer, requesters;
-  // then the menu skin engine.
+  // The preference layer and the requesters need no start of their own; then the menu
+  // skin engine.
   menuskin::MenuSkinInit();
   // Without the process-status library the registry layer ends the program, through the
   // shut-down sequence.
@@ -55,6 +61,8 @@ void StartUp() {
   BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
 
   // 3. The JPEG and PNG encoders.
+  imaging::RegisterJpegEncoder();
+  imaging::RegisterPngEncoder();
 
   // 4. Window 0, hidden.
   BuildSettingsWindow();
@@ -69,7 +77,7 @@ void StartUp() {
   LoadSettings();
   FillSettingsWindow();
 
-  // 8. The menu icons, images 2 to 5.
+  // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about.
   imaging::CatchIconImage(2, resources::kExitIcon.data, resources::kExitIcon.size);
   imaging::CatchIconImage(3, resources::kFolderIcon.data, resources::kFolderIcon.size);
   imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
@@ -89,14 +97,20 @@ void StartUp() {
     ShutDown();
   }
 
-  // 11. The loop's flag, then the two hotkeys.
+  // 11. The loop's flag, then the two hotkeys for window 0: PrintScreen alone and
+  // Ctrl+PrintScreen (flags Shift, Alt, Ctrl). A refused registration leaves the program
+  // without that hotkey; the results are not looked at.
   QuitRequested = 0;
+  integration::HotkeyInit();
+  const auto window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW));
+  integration::HotkeyRegister(window, VK_SNAPSHOT, ShootWholeScreen, "EkranAll", 0, 0, 0);
+  integration::HotkeyRegister(window, VK_SNAPSHOT, ShootActiveWindow, "EkranWin", 0, 0, 1);
 }
 
 void RunEventLoop() {
   do {
-    // The hotkey wait goes here once hotkeys exist; it returns the window layer's events.
-    const int kind = runtime::WaitEvent();
+    // Runs the hotkeys' callbacks (the screenshots) itself and returns every other event.
+    const int kind = integration::HotkeyWaitEvent();
     const int gadget = runtime::EventGadgetNumber();
     const int item = runtime::EventMenuItem();
     const int type = runtime::EventTypeCode();
@@ -129,7 +143,8 @@ void ShutDown() {
   // 1. The tray icons.
   runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.
-  // 3. The image objects.
+  // 3. The image objects (the last window shot in image 1 with them).
+  imaging::FreeAllImageObjects();
   // 4. The windows.
   runtime::CloseAllWindowObjects();
   // 5. The fonts.

@@ -2,6 +2,15 @@
 
 namespace ekranix::app {
 
+ShotFormat ShotFormatFromOptions(int bmp_state, int jpeg_state, int png_state) {
+  if (bmp_state == 1) return {".BMP", imaging::IMAGE_FORMAT_BMP};
+  if (jpeg_state == 1) return {".JPEG", imaging::IMAGE_FORMAT_JPEG};
+  if (png_state == 1) return {".PNG", imaging::IMAGE_FORMAT_PNG};
+  return {"", imaging::IMAGE_FORMAT_BMP};
+}
+
+int ShotQualityFromSpin(int spin_state) { return spin_state / 10; }
+
 std::string FirstFreeShotName(const std::string& folder, const std::string& stamp,
                               const std::string& extension, NameTakenFunction is_taken) {
   const std::string first = folder + stamp + extension;
@@ -11,6 +20,11 @@ std::string FirstFreeShotName(const std::string& folder, const std::string& stam
     if (!is_taken(candidate)) return candidate;
   }
   return std::string();
+}
+
+std::string ShotFileName(const std::string& folder, runtime::DateValue now, const std::string& extension,
+                         NameTakenFunction is_taken) {
+  return FirstFreeShotName(folder, runtime::FormatDateText(SHOT_TIME_MASK, now), extension, is_taken);
 }
 
 }  // namespace ekranix::app

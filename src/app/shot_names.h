@@ -1,10 +1,33 @@
 #pragma once
-// Screenshot file names: the folder text, the time of day and the extension, joined as they
-// are. A name that is taken already (a second shot in the same second, or the same time on
-// another day) gets "_2", "_3", ... before the extension, so no shot replaces another.
+// Screenshot files: the format the option gadgets choose, the encoder's quality from the
+// spin, and the file name, which is the folder text, the time of day and the extension,
+// joined as they are. A name that is taken already (a second shot in the same second, or
+// the same time on another day) gets "_2", "_3", ... before the extension, so no shot
+// replaces another.
 #include <string>
 
+#include "imaging/image_saving.h"
+#include "runtime/dates.h"
+
 namespace ekranix::app {
+
+// --- Format and quality -----------------------------------------------------------------
+struct ShotFormat {
+  const char* extension;  // ".BMP", ".JPEG", ".PNG", or "" when no option is selected
+  imaging::ImageFormatTag tag;
+};
+
+// The states of the BMP, JPEG and PNG options, tested in this order: the first that is
+// exactly 1 decides. None selected: no extension, written as BMP.
+ShotFormat ShotFormatFromOptions(int bmp_state, int jpeg_state, int png_state);
+
+// The encoder's level from the spin's position: divided by 10, the remainder dropped
+// (85 gives 8, 100 gives 10, 1 to 9 give 0).
+int ShotQualityFromSpin(int spin_state);
+
+// --- Names ------------------------------------------------------------------------------
+// The time of day in a name: hours 00 to 23, minutes, seconds.
+constexpr char SHOT_TIME_MASK[] = "%hh_%ii_%ss";
 
 using NameTakenFunction = bool (*)(const std::string& path);
 
@@ -12,5 +35,9 @@ using NameTakenFunction = bool (*)(const std::string& path);
 // folder + stamp + "_N" + extension for N = 2, 3, ...; "" when none up to _9999 is free.
 std::string FirstFreeShotName(const std::string& folder, const std::string& stamp,
                               const std::string& extension, NameTakenFunction is_taken);
+
+// The name of a shot taken at `now`: FirstFreeShotName with the time of day as the stamp.
+std::string ShotFileName(const std::string& folder, runtime::DateValue now, const std::string& extension,
+                         NameTakenFunction is_taken);
 
 }  // namespace ekranix::app

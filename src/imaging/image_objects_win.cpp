@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "imaging/icon_file.h"
-#include "imaging/scoped_gdi.h"
+#include "runtime/scoped_gdi.h"
 
 namespace ekranix::imaging {
+
+using runtime::ScopedCreatedDC;
+using runtime::ScopedGdiObject;
+using runtime::ScopedSelection;
 
 namespace {
 
@@ -116,7 +120,7 @@ void InitDrawing() {
 }
 
 std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int depth) {
-  ScopedCreatedDC display(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+  ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
   if (!display) return 0;
   HBITMAP bitmap = nullptr;
   if (flags & IMAGE_DEVICE_DEPENDENT) {

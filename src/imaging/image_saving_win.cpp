@@ -6,9 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "imaging/scoped_gdi.h"
+#include "runtime/scoped_gdi.h"
 
 namespace ekranix::imaging {
+
+using runtime::ScopedCreatedDC;
 
 int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag, int quality) {
   ImageRecord record{};

@@ -1,12 +1,12 @@
 #pragma once
 // The GDI the skin engine paints with: the owners of the window device contexts and of a
-// paint's font (the other GDI owners are imaging/scoped_gdi.h), and the three drawing
+// paint's font (the other GDI owners are runtime/scoped_gdi.h), and the three drawing
 // primitives every paint uses (fill, frame, pen line), each of which makes its brush or pen
 // for that one use and deletes it. Windows only.
 #include <windows.h>
 
 
-#include "imaging/scoped_gdi.h"
+#include "runtime/scoped_gdi.h"
 #include "menuskin/skin_style.h"
 
 namespace ekranix::menuskin {

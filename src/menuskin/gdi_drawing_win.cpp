@@ -2,8 +2,8 @@
 
 namespace ekranix::menuskin {
 
-using imaging::ScopedGdiObject;
-using imaging::ScopedSelection;
+using runtime::ScopedGdiObject;
+using runtime::ScopedSelection;
 
 void FillSolid(HDC dc, const RECT& rect, Colour colour) {
   if (!HasColour(colour)) return;

@@ -41,7 +41,7 @@ SIZE BitmapSize(HBITMAP bitmap) {
 void CopyGradient(HDC dc, HDC gradient_dc, HBITMAP gradient, int x, int y) {
   if (!gradient) return;
   const SIZE size = BitmapSize(gradient);
-  imaging::ScopedSelection selection(gradient_dc, gradient);
+  runtime::ScopedSelection selection(gradient_dc, gradient);
   BitBlt(dc, x, y, size.cx, size.cy, gradient_dc, 0, 0, SRCCOPY);
 }
 
@@ -156,9 +156,9 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
   const ItemLook look = ChooseItemLook(style, selected, bar_item, item.itemState, SystemItemColoursNow());
 
   if (!bar_item) BuildColumnImage(column_width, height);
-  imaging::ScopedCreatedDC column_dc(CreateCompatibleDC(dc));
-  imaging::ScopedSelection column_selection(column_dc.get(), columnImage.bitmap);
-  imaging::ScopedCreatedDC gradient_dc(CreateCompatibleDC(dc));
+  runtime::ScopedCreatedDC column_dc(CreateCompatibleDC(dc));
+  runtime::ScopedSelection column_selection(column_dc.get(), columnImage.bitmap);
+  runtime::ScopedCreatedDC gradient_dc(CreateCompatibleDC(dc));
 
   if (HasColour(style.windowFrame)) PaintFrameWhenPaintKindChanges(window, item);
 

@@ -1,6 +1,8 @@
 // What the style record takes from Windows: the menu font and five system colours.
 #include <windows.h>
 
+#include <cstddef>
+
 #include "menuskin/skin_style.h"
 
 namespace ekranix::menuskin {

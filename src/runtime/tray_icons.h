@@ -23,7 +23,8 @@ void InitTrayIcons();
 
 // Adds an icon (an HICON) for the window (an HWND) under the number, or under a new number
 // for -1. Non-zero on success (for -1 the new number), 0 when the window or icon is 0 or
-// the shell refuses. An icon that had the number is removed first.
+// the shell refuses. An icon that had the number is removed first. The icon is copied: the
+// caller may free its own at any time; the copy goes with the tray icon.
 int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon);
 // The same, trying again every quarter second (and at once when a message from outside
 // arrives, the shell's "TaskbarCreated" among them) for up to timeout_ms while the shell has

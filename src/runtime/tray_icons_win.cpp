@@ -12,7 +12,7 @@ namespace {
 
 struct TrayIconObject {
   HWND window = nullptr;
-  HICON icon = nullptr;  // kept so the icon can be added again after a shell restart
+  HICON icon = nullptr;  // the module's own copy, kept so the icon can be added again after a shell restart
 };
 
 constexpr DWORD kRetryMs = 250;
@@ -82,8 +82,15 @@ int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon) {
   if (!state.icons.IsValidNumber(number)) return 0;
   RemoveTrayIcon(number);
   HWND owner = reinterpret_cast<HWND>(window);
-  HICON picture = reinterpret_cast<HICON>(icon);
-  if (!ShellAdd(owner, number, picture)) return 0;
+  // A copy of its own: the caller's icon may be freed while the tray icon lives (image 1,
+  // the tray icon's picture, is replaced by the first window shot), and a shell restart
+  // needs the picture again.
+  HICON picture = CopyIcon(reinterpret_cast<HICON>(icon));
+  if (!picture) return 0;
+  if (!ShellAdd(owner, number, picture)) {
+    DestroyIcon(picture);
+    return 0;
+  }
   state.icons.Put(number, TrayIconObject{owner, picture});
   return number == 0 ? 1 : number;
 }
@@ -111,7 +118,9 @@ void RemoveTrayIcon(int number) {
   const TrayIconObject* object = state.icons.Find(number);
   if (!object) return;
   ShellDelete(object->window, number);
+  const HICON picture = object->icon;
   state.icons.Remove(number);
+  DestroyIcon(picture);
 }
 
 void RemoveAllTrayIcons() {

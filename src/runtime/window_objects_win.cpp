@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "runtime/numbered_table.h"
+#include "runtime/scoped_gdi.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_layer_win.h"
 #include "runtime/window_rules.h"
@@ -34,20 +35,6 @@ WindowLayerState& Layer() {
   static WindowLayerState state;
   return state;
 }
-
-class DisplayDc {
- public:
-  DisplayDc() : dc_(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr)) {}
-  ~DisplayDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  DisplayDc(const DisplayDc&) = delete;
-  DisplayDc& operator=(const DisplayDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 std::wstring ClassNameFor(int number) { return L"WindowClass_" + std::to_wstring(number); }
 
@@ -139,7 +126,7 @@ LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
 }  // namespace
 
 int DisplayPixelsPerInch() {
-  const DisplayDc display;
+  const ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
   const int dpi = display.get() ? GetDeviceCaps(display.get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : 96;
 }

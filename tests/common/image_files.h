@@ -238,4 +238,31 @@ inline int LargestChannelDifference(const Picture& a, const Picture& b) {
   return largest;
 }
 
+// The mean difference of the colour channels between two pictures of one size, over every
+// channel of every pixel; -1 when their sizes differ.
+inline double MeanChannelDifference(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return -1;
+  if (a.pixels.empty()) return 0;
+  double total = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d = static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF);
+      total += d < 0 ? -d : d;
+    }
+  return total / (3.0 * static_cast<double>(a.pixels.size()));
+}
+
+// The part of a picture from (left, top), width x height; empty when it does not fit.
+inline Picture CropPicture(const Picture& picture, int left, int top, int width, int height) {
+  Picture part;
+  if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > picture.width ||
+      top + height > picture.height)
+    return part;
+  part.width = width;
+  part.height = height;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) part.pixels.push_back(picture.at(x, y));
+  return part;
+}
+
 }  // namespace ekranix::testing

@@ -27,9 +27,29 @@
 //                                window that has the keyboard focus
 //   key VK [VK...]               presses the virtual keys together through SendInput and lets
 //                                them go in reverse order (17 65: Ctrl+A)
+//   toplevels                    lists the visible top-level windows of every process, one a
+//                                line: "HWND<tab>PID<tab>CLASS<tab>TITLE"
+//   children WINDOW              lists the window's child windows in Z order, one a line:
+//                                "ID<tab>CLASS<tab>X Y W H<tab>TEXT", the text with each line
+//                                feed written as backslash n, each carriage return as backslash r
+//                                and each backslash doubled
+//   kill PID                     ends process PID (TerminateProcess, exit code 1)
+//   hold MS                      keeps a hidden window on the desktop for MS ms, then ends
+//   textpicture FILE TEXT        draws TEXT as a menu item's text is drawn (the menu font, the
+//                                menu text colour on the menu colour), in a box as large as
+//                                the text, into FILE, a 24-bit BMP file
+//   refusetray MS                for MS ms, answers every notification-area request in place of
+//                                the shell with a refusal, as a notification area that is not
+//                                ready does: a window of the shell's tray class in front of the
+//                                shell's own. Prints "ready" once in front, then at the end
+//                                "refused N ADDS" (N requests, ADDS of them adds)
+//   iconpicture FILE ICON        draws the system icon ICON (32516 information, 32513 error,
+//                                ...) at its normal size on the dialog colour into FILE, a
+//                                24-bit BMP file
 //
-// WINDOW is class:NAME or title:NAME, a top-level window (hidden ones included). Numbers
-// are decimal or 0x hexadecimal.
+// WINDOW is class:NAME or title:NAME, a top-level window (hidden ones included), or
+// hwnd:NUMBER, a window handle as these commands print it. Numbers are decimal or 0x
+// hexadecimal.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -61,6 +81,11 @@ bool ParseNumber(const std::wstring& text, unsigned long long* value) {
 HWND FindNamedWindow(const std::wstring& name) {
   if (name.rfind(L"class:", 0) == 0) return FindWindowW(name.c_str() + 6, nullptr);
   if (name.rfind(L"title:", 0) == 0) return FindWindowW(nullptr, name.c_str() + 6);
+  unsigned long long handle = 0;
+  if (name.rfind(L"hwnd:", 0) == 0 && ParseNumber(name.substr(5), &handle)) {
+    const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
+    return IsWindow(window) ? window : nullptr;
+  }
   return nullptr;
 }
 
@@ -341,6 +366,219 @@ int Key(const Arguments& args) {
   return Send(inputs) ? 0 : 1;
 }
 
+BOOL CALLBACK CollectAllVisible(HWND window, LPARAM context) {
+  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+  return TRUE;
+}
+
+int TopLevels(const Arguments& args) {
+  if (!args.empty()) return 2;
+  std::vector<HWND> windows;
+  EnumWindows(CollectAllVisible, reinterpret_cast<LPARAM>(&windows));
+  for (const HWND window : windows) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t class_name[256] = L"", title[512] = L"";
+    GetClassNameW(window, class_name, 256);
+    GetWindowTextW(window, title, 512);
+    std::printf("%llu\t%lu\t%s\t%s\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
+                static_cast<unsigned long>(pid), Utf8(class_name).c_str(), Utf8(title).c_str());
+  }
+  return 0;
+}
+
+std::wstring Escaped(const std::wstring& text) {
+  std::wstring escaped;
+  for (const wchar_t c : text) {
+    if (c == L'\n') {
+      escaped += L"\\n";
+    } else if (c == L'\r') {
+      escaped += L"\\r";
+    } else if (c == L'\\') {
+      escaped += L"\\\\";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+int Children(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t class_name[256] = L"";
+    GetClassNameW(child, class_name, 256);
+    // WM_GETTEXT rather than GetWindowText: the text of another process's control.
+    std::wstring text(4096, L'\0');
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 2000,
+                        &length);
+    text.resize(static_cast<size_t>(length));
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    std::printf("%ld\t%s\t", static_cast<long>(GetDlgCtrlID(child)), Utf8(class_name).c_str());
+    PrintRect(rect);
+    std::printf("\t%s\n", Utf8(Escaped(text)).c_str());
+  }
+  return 0;
+}
+
+int Kill(const Arguments& args) {
+  unsigned long long pid = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &pid)) return 2;
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (!process) return 1;
+  const bool ended = TerminateProcess(process, 1) && WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended ? 0 : 1;
+}
+
+int Hold(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+  const HWND window = CreateWindowExW(0, L"Static", L"ekdriver hold", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+  if (!window) return 1;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout) - elapsed, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  DestroyWindow(window);
+  return 0;
+}
+
+struct RefusedRequests {
+  int all = 0;
+  int adds = 0;
+};
+RefusedRequests refused;
+
+LRESULT CALLBACK RefusingTrayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COPYDATA) {
+    // The shell library hands each request over as WM_COPYDATA, dwData the NIM_ code.
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    ++refused.all;
+    if (data && data->dwData == NIM_ADD) ++refused.adds;
+    return FALSE;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+int RefuseTray(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = RefusingTrayProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"Shell_TrayWnd";
+  if (!RegisterClassW(&window_class)) return 1;
+  const HWND tray = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    window_class.hInstance, nullptr);
+  // The shell library asks for the first window of the class: this one has to be it.
+  if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return 1;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout) - elapsed, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  DestroyWindow(tray);
+  std::printf("refused %d %d\n", refused.all, refused.adds);
+  return 0;
+}
+
+// A picture drawn by draw() on a background colour, written as a bottom-up 24-bit BMP file.
+template <typename Draw>
+bool WritePicture(const std::wstring& file, int width, int height, COLORREF background, Draw draw) {
+  if (width <= 0 || height <= 0) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool written = false;
+  if (dc && bitmap) {
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    const HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    draw(dc, all);
+    GdiFlush();
+    SelectObject(dc, old);
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u, size = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+    header.bfSize = header.bfOffBits + size;
+    info.bmiHeader.biSizeImage = size;
+    const HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+      DWORD done = 0;
+      written = WriteFile(out, &header, sizeof header, &done, nullptr) &&
+                WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr) &&
+                WriteFile(out, bits, size, &done, nullptr) && done == size;
+      CloseHandle(out);
+    }
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (dc) DeleteDC(dc);
+  return written;
+}
+
+int TextPicture(const Arguments& args) {
+  if (args.size() != 2) return 2;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
+  const HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+  if (!font) return 1;
+  const std::wstring& text = args[1];
+  constexpr UINT kFormat = DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP;
+  RECT box{0, 0, 0, 0};
+  const HDC measure = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old_font = SelectObject(measure, font);
+  DrawTextW(measure, text.c_str(), -1, &box, kFormat | DT_CALCRECT);
+  SelectObject(measure, old_font);
+  DeleteDC(measure);
+  const bool written = WritePicture(args[0], box.right, box.bottom, GetSysColor(COLOR_MENU), [&](HDC dc, RECT area) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    DrawTextW(dc, text.c_str(), -1, &area, kFormat);
+    SelectObject(dc, old);
+  });
+  DeleteObject(font);
+  return written ? 0 : 1;
+}
+
+int IconPicture(const Arguments& args) {
+  unsigned long long id = 0;
+  if (args.size() != 2 || !ParseNumber(args[1], &id) || id > 0xFFFF) return 2;
+  const HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(static_cast<WORD>(id)));
+  if (!icon) return 1;
+  const int width = GetSystemMetrics(SM_CXICON), height = GetSystemMetrics(SM_CYICON);
+  return WritePicture(args[0], width, height, GetSysColor(COLOR_3DFACE),
+                      [&](HDC dc, RECT) { DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL); })
+             ? 0
+             : 1;
+}
+
 struct Command {
   const wchar_t* name;
   int (*run)(const Arguments& args);
@@ -349,7 +587,9 @@ struct Command {
 constexpr Command kCommands[] = {
     {L"start", Start},     {L"wait", Wait},         {L"find", Find},          {L"post", Post},
     {L"windows", Windows}, {L"info", Info},         {L"control", Control},    {L"closebox", CloseBox},
-    {L"type", Type},       {L"key", Key},
+    {L"type", Type},       {L"key", Key},           {L"toplevels", TopLevels}, {L"children", Children},
+    {L"kill", Kill},       {L"hold", Hold},         {L"textpicture", TextPicture},
+    {L"iconpicture", IconPicture}, {L"refusetray", RefuseTray},
     {L"menus", Menus},     {L"tempdir", TempDir},
 };
 

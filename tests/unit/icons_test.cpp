@@ -89,7 +89,10 @@ TEST(Icons, EachFileHasOneImageOfItsSizeAndDepth) {
 }
 
 TEST(Icons, TheGeneratorStillDrawsTheCommittedFiles) {
-  const std::string binary = std::getenv("EKRANIX_BINARY_DIR"), source = std::getenv("EKRANIX_SOURCE_DIR");
+  const char* binary_dir = std::getenv("EKRANIX_BINARY_DIR");
+  const char* source_dir = std::getenv("EKRANIX_SOURCE_DIR");
+  ASSERT_TRUE(binary_dir && source_dir) << "run through ctest, which sets EKRANIX_BINARY_DIR and EKRANIX_SOURCE_DIR";
+  const std::string binary = binary_dir, source = source_dir;
   const std::string folder = binary + "/icons-again";
   ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && '" + binary + "/icongen' '" + folder + "'").c_str()), 0);
   for (const IconCase& c : kIcons) {

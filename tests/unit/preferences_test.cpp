@@ -14,25 +14,16 @@
 #include <vector>
 
 #include "runtime/preferences.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
+using ekranix::testing::ReadFileText;
+using ekranix::testing::WriteFileText;
 using namespace ekranix::runtime;
 
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Shows control bytes so that a failing comparison is readable.
 std::string Visible(const std::string& bytes) {
@@ -120,11 +111,11 @@ TEST_F(PreferencesTest, ReadPreferenceText_FollowsTheLineRules) {
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    WriteBytes(path_, c.content);
+    ASSERT_TRUE(WriteFileText(path_, c.content));
     EXPECT_NE(OpenPreferenceFile(path_), 0);
     EXPECT_EQ(Visible(ReadPreferenceText(c.key, c.default_text)), Visible(c.expected));
     ClosePreferenceFile();
-    EXPECT_EQ(Visible(ReadBytes(path_)), Visible(c.content)) << "reading must leave the file alone";
+    EXPECT_EQ(Visible(ReadFileText(path_)), Visible(c.content)) << "reading must leave the file alone";
   }
 }
 
@@ -156,7 +147,7 @@ TEST_F(PreferencesTest, ReadPreferenceNumber_ReadsDecimalDigitsUpToTheFirstOther
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    WriteBytes(path_, c.content);
+    ASSERT_TRUE(WriteFileText(path_, c.content));
     EXPECT_NE(OpenPreferenceFile(path_), 0);
     EXPECT_EQ(ReadPreferenceNumber("N", 99), c.expected);
     ClosePreferenceFile();
@@ -223,19 +214,19 @@ TEST_F(PreferencesTest, ClosePreferenceFile_AfterAWrite_RewritesTheWholeFileInIt
   };
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    WriteBytes(path_, c.content);
+    ASSERT_TRUE(WriteFileText(path_, c.content));
     EXPECT_NE(OpenPreferenceFile(path_), 0);
     for (const Write& w : c.writes) {
       if (w.number_write) WritePreferenceNumber(w.key, w.number);
       else WritePreferenceText(w.key, w.text);
     }
     ClosePreferenceFile();
-    EXPECT_EQ(Visible(ReadBytes(path_)), Visible(c.expected));
+    EXPECT_EQ(Visible(ReadFileText(path_)), Visible(c.expected));
   }
 }
 
 TEST_F(PreferencesTest, WrittenValues_AreReadBackBeforeAndAfterTheClose) {
-  WriteBytes(path_, "  Key = old value \r\n[G]\r\nKey=in group\r\n");
+  ASSERT_TRUE(WriteFileText(path_, "  Key = old value \r\n[G]\r\nKey=in group\r\n"));
   ASSERT_NE(OpenPreferenceFile(path_), 0);
   WritePreferenceText("key", "\xCF\xE0\xEF\xEA\xE0 \xF1\xED\xE8\xEC\xEA\xEE\xE2\\");
   WritePreferenceNumber("Number", -12);
@@ -248,7 +239,7 @@ TEST_F(PreferencesTest, WrittenValues_AreReadBackBeforeAndAfterTheClose) {
 }
 
 TEST_F(PreferencesTest, ValueHoldingLineEnd_ReadsBackAsTwoLines) {
-  WriteBytes(path_, "");
+  ASSERT_TRUE(WriteFileText(path_, ""));
   ASSERT_NE(OpenPreferenceFile(path_), 0);
   WritePreferenceText("K", "a\r\nb=c");
   ClosePreferenceFile();
@@ -272,14 +263,14 @@ TEST_F(PreferencesTest, OpenReadClose_WithoutWrite_LeavesTheBytesUnchanged) {
   };
   for (const std::string& content : contents) {
     SCOPED_TRACE(Visible(content));
-    WriteBytes(path_, content);
+    ASSERT_TRUE(WriteFileText(path_, content));
     ASSERT_NE(OpenPreferenceFile(path_), 0);
     for (const char* key : {"PathEkran", "JPGPAK", "A", "B", "Key", "K", ""}) {
       ReadPreferenceText(key, "x");
       ReadPreferenceNumber(key, 1);
     }
     ClosePreferenceFile();
-    EXPECT_EQ(Visible(ReadBytes(path_)), Visible(content));
+    EXPECT_EQ(Visible(ReadFileText(path_)), Visible(content));
   }
 }
 
@@ -293,7 +284,7 @@ TEST_F(PreferencesTest, MissingFile_WrittenOnce_IsCreatedWithThatLineAndNoByteOr
   EXPECT_EQ(ReadPreferenceNumber("Other", 4), 4);
   EXPECT_FALSE(fs::exists(path_)) << "nothing is written before the close";
   ClosePreferenceFile();
-  EXPECT_EQ(Visible(ReadBytes(path_)), "Key = v\\r\\n");
+  EXPECT_EQ(Visible(ReadFileText(path_)), "Key = v\\r\\n");
 }
 
 TEST_F(PreferencesTest, MissingFile_NothingWritten_StaysMissing) {
@@ -312,7 +303,7 @@ TEST_F(PreferencesTest, MissingFolder_WriteAndClose_CreateNothing) {
 }
 
 TEST_F(PreferencesTest, CreatePreferenceFile_ReplacesTheFileByAnEmptyOne) {
-  WriteBytes(path_, "Key=1\r\n");
+  ASSERT_TRUE(WriteFileText(path_, "Key=1\r\n"));
   EXPECT_NE(CreatePreferenceFile(path_), 0);
   EXPECT_EQ(ReadPreferenceNumber("Key", 7), 7);
   ClosePreferenceFile();
@@ -322,7 +313,7 @@ TEST_F(PreferencesTest, CreatePreferenceFile_ReplacesTheFileByAnEmptyOne) {
   EXPECT_NE(CreatePreferenceFile(path_), 0);
   WritePreferenceNumber("Key", 2);
   ClosePreferenceFile();
-  EXPECT_EQ(Visible(ReadBytes(path_)), "Key = 2\\r\\n");
+  EXPECT_EQ(Visible(ReadFileText(path_)), "Key = 2\\r\\n");
 }
 
 TEST_F(PreferencesTest, CreatePreferenceFile_Failing_LeavesNoFileSoWritesDoNothing) {
@@ -344,12 +335,12 @@ TEST_F(PreferencesTest, NoCurrentFile_ReadsGiveDefaultsAndWritesAreIgnored) {
 
 TEST_F(PreferencesTest, Opening_ClosesTheCurrentFileWithItsChanges) {
   const std::string other = (folder_ / "other.ini").string();
-  WriteBytes(path_, "A=1\r\n");
-  WriteBytes(other, "B=2\r\n");
+  ASSERT_TRUE(WriteFileText(path_, "A=1\r\n"));
+  ASSERT_TRUE(WriteFileText(other, "B=2\r\n"));
   ASSERT_NE(OpenPreferenceFile(path_), 0);
   WritePreferenceNumber("A", 5);
   ASSERT_NE(OpenPreferenceFile(other), 0);
-  EXPECT_EQ(Visible(ReadBytes(path_)), "A = 5\\r\\n");
+  EXPECT_EQ(Visible(ReadFileText(path_)), "A = 5\\r\\n");
   EXPECT_EQ(ReadPreferenceNumber("A", 0), 0) << "the entries of the first file are gone";
   EXPECT_EQ(ReadPreferenceNumber("B", 0), 2);
 
@@ -358,22 +349,22 @@ TEST_F(PreferencesTest, Opening_ClosesTheCurrentFileWithItsChanges) {
   EXPECT_EQ(OpenPreferenceFile(missing), 0);
   WritePreferenceNumber("C", 3);
   EXPECT_NE(CreatePreferenceFile(other), 0);
-  EXPECT_EQ(Visible(ReadBytes(missing)), "C = 3\\r\\n");
+  EXPECT_EQ(Visible(ReadFileText(missing)), "C = 3\\r\\n");
 }
 
 TEST_F(PreferencesTest, FileReplacedWhilePending_IsOverwrittenAtClose) {
   EXPECT_EQ(OpenPreferenceFile(path_), 0);
   WritePreferenceText("Mine", "1");
-  WriteBytes(path_, "Theirs=1\r\nwith more bytes than ours\r\n");
+  ASSERT_TRUE(WriteFileText(path_, "Theirs=1\r\nwith more bytes than ours\r\n"));
   ClosePreferenceFile();
-  EXPECT_EQ(Visible(ReadBytes(path_)), "Mine = 1\\r\\n") << "the file is cut after the written form";
+  EXPECT_EQ(Visible(ReadFileText(path_)), "Mine = 1\\r\\n") << "the file is cut after the written form";
 }
 
 // When the content of an existing file cannot be had (here: too large for the memory the
 // process may have), the file counts as opened but is never rewritten.
 TEST_F(PreferencesTest, ContentTooLargeForMemory_FileIsNeverRewritten) {
   const std::string head = "Key=1\r\n";
-  WriteBytes(path_, head);
+  ASSERT_TRUE(WriteFileText(path_, head));
   constexpr off_t kSize = off_t{1} << 30;
   ASSERT_EQ(truncate(path_.c_str(), kSize), 0);
   EXPECT_EXIT(

@@ -11,23 +11,14 @@
 
 #include "app/settings.h"
 #include "runtime/preferences.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
+using ekranix::testing::ReadFileText;
+using ekranix::testing::WriteFileText;
 using namespace ekranix::app;
 
 namespace {
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -92,7 +83,7 @@ TEST_F(SettingsTest, LoadSettings_TakesTheValuesAsTheyStand) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    WriteBytes(path_, c.content);
+    ASSERT_TRUE(WriteFileText(path_, c.content));
     CurrentSettings() = Settings{"unset", -9, -9, -9, -9, -9};
     LoadSettings();
     const Settings& s = CurrentSettings();
@@ -102,7 +93,7 @@ TEST_F(SettingsTest, LoadSettings_TakesTheValuesAsTheyStand) {
     EXPECT_EQ(s.AutoRunState, c.expected.AutoRunState);
     EXPECT_EQ(s.StyleMenu, c.expected.StyleMenu);
     EXPECT_EQ(s.IconState, c.expected.IconState);
-    EXPECT_EQ(ReadBytes(path_), c.content) << "loading leaves the file byte for byte as it was";
+    EXPECT_EQ(ReadFileText(path_), c.content) << "loading leaves the file byte for byte as it was";
   }
 }
 
@@ -110,7 +101,7 @@ TEST_F(SettingsTest, FirstSaveSettings_WritesTheSixKeysInTheirOrder) {
   LoadSettings();
   CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0};
   SaveSettings();
-  EXPECT_EQ(ReadBytes(path_),
+  EXPECT_EQ(ReadFileText(path_),
             "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\nStyleMenu = 5\r\n"
             "IconState = 0\r\n");
 }
@@ -119,25 +110,25 @@ TEST_F(SettingsTest, FirstSaveMenuStyleSettings_PutsTheMenuKeysFirst) {
   LoadSettings();
   CurrentSettings().StyleMenu = 0;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadBytes(path_), "StyleMenu = 0\r\nIconState = 1\r\n");
+  EXPECT_EQ(ReadFileText(path_), "StyleMenu = 0\r\nIconState = 1\r\n");
   CurrentSettings().PathEkran = "D:\\";
   SaveSettings();
-  EXPECT_EQ(ReadBytes(path_),
+  EXPECT_EQ(ReadFileText(path_),
             "StyleMenu = 0\r\nIconState = 1\r\nPathEkran = D:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
             "AutoRunState = 0\r\n");
 }
 
 TEST_F(SettingsTest, Saves_KeepTheKeysPlacesAndTheOtherLinesOfAFile) {
-  WriteBytes(path_, ";mine\r\nJPGPAK=60\r\nOther=x\r\n[Group]\r\nStyleMenu=1\r\n");
+  ASSERT_TRUE(WriteFileText(path_, ";mine\r\nJPGPAK=60\r\nOther=x\r\n[Group]\r\nStyleMenu=1\r\n"));
   LoadSettings();
   EXPECT_EQ(CurrentSettings().StyleMenu, 3);
   CurrentSettings().StyleMenu = 6;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadBytes(path_), "; mine\r\nJPGPAK = 60\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\n[Group]\r\n"
+  EXPECT_EQ(ReadFileText(path_), "; mine\r\nJPGPAK = 60\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\n[Group]\r\n"
                               "StyleMenu = 1\r\n");
   CurrentSettings().JPGPAK = 61;
   SaveSettings();
-  EXPECT_EQ(ReadBytes(path_),
+  EXPECT_EQ(ReadFileText(path_),
             "; mine\r\nJPGPAK = 61\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\nPathEkran = " + ProgramFolder() +
                 "\r\nEkranType = 0\r\nAutoRunState = 0\r\n[Group]\r\nStyleMenu = 1\r\n");
 }
@@ -149,11 +140,11 @@ TEST_F(SettingsTest, FileRemovedWhileRunning_TheNextSaveCreatesItAgain) {
   fs::remove(path_);
   CurrentSettings().StyleMenu = 2;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadBytes(path_), "StyleMenu = 2\r\nIconState = 1\r\n");
+  EXPECT_EQ(ReadFileText(path_), "StyleMenu = 2\r\nIconState = 1\r\n");
   fs::remove(path_);
   CurrentSettings().PathEkran = "X:\\";
   SaveSettings();
-  EXPECT_EQ(ReadBytes(path_),
+  EXPECT_EQ(ReadFileText(path_),
             "PathEkran = X:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 0\r\nStyleMenu = 2\r\nIconState = 1\r\n");
   CurrentSettings() = Settings{};
   LoadSettings();

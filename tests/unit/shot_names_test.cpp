@@ -6,6 +6,12 @@
 #include "app/shot_names.h"
 
 using ekranix::app::FirstFreeShotName;
+using ekranix::app::ShotFileName;
+using ekranix::app::ShotFormat;
+using ekranix::app::ShotFormatFromOptions;
+using ekranix::app::ShotQualityFromSpin;
+using ekranix::runtime::MakeDate;
+namespace imaging = ekranix::imaging;
 
 namespace {
 
@@ -49,6 +55,66 @@ TEST(ShotNames, NoFreeNameGivesEmptyText) {
   taken.insert("a.BMP");
   for (int n = 2; n <= 9999; ++n) taken.insert("a_" + std::to_string(n) + ".BMP");
   EXPECT_EQ(FirstFreeShotName("", "a", ".BMP", IsTaken), "");
+}
+
+TEST(ShotNames, NameIsFolderThenTimeOfDayThenExtension) {
+  struct TimeCase {
+    const char* rule;
+    int hour, minute, second;
+    const char* folder;
+    const char* extension;
+    const char* expected;
+  };
+  const TimeCase cases[] = {
+      {"a folder box with its backslash", 14, 5, 9, "C:\\Shots\\", ".JPEG", "C:\\Shots\\14_05_09.JPEG"},
+      {"two digits each, from midnight", 0, 0, 0, "D:\\", ".BMP", "D:\\00_00_00.BMP"},
+      {"the last second of the day", 23, 59, 59, "", ".PNG", "23_59_59.PNG"},
+      {"no extension", 9, 30, 7, "C:\\Shots\\", "", "C:\\Shots\\09_30_07"},
+      {"a folder without backslash", 14, 5, 9, "C:\\Shots", ".BMP", "C:\\Shots14_05_09.BMP"},
+      {"a Cyrillic folder is joined byte for byte", 12, 0, 1, "C:\\Снимки\\", ".PNG", "C:\\Снимки\\12_00_01.PNG"},
+  };
+  taken.clear();
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(ShotFileName(c.folder, MakeDate(2009, 7, 14, c.hour, c.minute, c.second), c.extension, IsTaken),
+              c.expected);
+  }
+}
+
+TEST(ShotNames, TheDayDoesNotEnterTheName_SoTheSameTimeTomorrowIsNumbered) {
+  taken.clear();
+  const std::string today = ShotFileName("C:\\S\\", MakeDate(2009, 7, 14, 8, 0, 0), ".PNG", IsTaken);
+  taken.insert(today);
+  EXPECT_EQ(ShotFileName("C:\\S\\", MakeDate(2009, 7, 15, 8, 0, 0), ".PNG", IsTaken), "C:\\S\\08_00_00_2.PNG");
+}
+
+TEST(ShotFormats, FirstSelectedOptionDecides) {
+  struct FormatCase {
+    int bmp, jpeg, png;
+    const char* extension;
+    imaging::ImageFormatTag tag;
+  };
+  const FormatCase cases[] = {
+      {1, 0, 0, ".BMP", imaging::IMAGE_FORMAT_BMP},
+      {0, 1, 0, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
+      {0, 0, 1, ".PNG", imaging::IMAGE_FORMAT_PNG},
+      {0, 0, 0, "", imaging::IMAGE_FORMAT_BMP},   // no option: BMP without extension
+      {1, 1, 1, ".BMP", imaging::IMAGE_FORMAT_BMP},  // tested in the order BMP, JPEG, PNG
+      {0, 1, 1, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
+      {2, 0, 1, ".PNG", imaging::IMAGE_FORMAT_PNG},  // only exactly 1 counts
+      {-1, 2, 0, "", imaging::IMAGE_FORMAT_BMP},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bmp) + " " + std::to_string(c.jpeg) + " " + std::to_string(c.png));
+    const ShotFormat format = ShotFormatFromOptions(c.bmp, c.jpeg, c.png);
+    EXPECT_STREQ(format.extension, c.extension);
+    EXPECT_EQ(format.tag, c.tag);
+  }
+}
+
+TEST(ShotFormats, QualityIsTheSpinDividedByTenWithTheRemainderDropped) {
+  const int cases[][2] = {{85, 8}, {100, 10}, {1, 0}, {9, 0}, {10, 1}, {15, 1}, {99, 9}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ShotQualityFromSpin(c[0]), c[1]) << c[0];
 }
 
 }  // namespace

@@ -474,27 +474,6 @@ TEST_F(MenuPainting, CheckedItemInStyleOneHasItsBoxFilledAndFramed) {
       << where;
 }
 
-HICON SolidIcon(COLORREF colour) {
-  HDC screen = GetDC(nullptr);
-  HBITMAP colour_bitmap = CreateCompatibleBitmap(screen, 16, 16);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ previous = SelectObject(dc, colour_bitmap);
-  HBRUSH brush = CreateSolidBrush(colour);
-  RECT all{0, 0, 16, 16};
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  SelectObject(dc, previous);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  const BYTE mask_bits[32] = {};  // all 0: every pixel opaque
-  HBITMAP mask = CreateBitmap(16, 16, 1, 1, mask_bits);
-  ICONINFO info{TRUE, 0, 0, mask, colour_bitmap};
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(mask);
-  DeleteObject(colour_bitmap);
-  return icon;
-}
-
 TEST_F(MenuPainting, IconIsDrawn16By16AtX3VerticallyCentred) {
   MenuSkinSetStyle(1);
   const HICON icon = SolidIcon(RGB(220, 20, 30));

@@ -106,27 +106,6 @@ LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wparam, LP
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-HICON SolidIcon(COLORREF colour) {
-  HDC screen = GetDC(nullptr);
-  HBITMAP colour_bitmap = CreateCompatibleBitmap(screen, 16, 16);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ previous = SelectObject(dc, colour_bitmap);
-  HBRUSH brush = CreateSolidBrush(colour);
-  RECT all{0, 0, 16, 16};
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  SelectObject(dc, previous);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  const BYTE mask_bits[32] = {};
-  HBITMAP mask = CreateBitmap(16, 16, 1, 1, mask_bits);
-  ICONINFO info{TRUE, 0, 0, mask, colour_bitmap};
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(mask);
-  DeleteObject(colour_bitmap);
-  return icon;
-}
-
 SIZE TextSize(const std::wstring& text) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(MenuSkinMenuFont()));

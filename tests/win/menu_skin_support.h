@@ -152,6 +152,28 @@ inline ItemTypeAndText ReadItem(HMENU menu, UINT item, BOOL by_position = TRUE) 
   return result;
 }
 
+// A 16 x 16 icon of one colour, opaque everywhere; the caller destroys it.
+inline HICON SolidIcon(COLORREF colour) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP colour_bitmap = CreateCompatibleBitmap(screen, 16, 16);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ previous = SelectObject(dc, colour_bitmap);
+  HBRUSH brush = CreateSolidBrush(colour);
+  RECT all{0, 0, 16, 16};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  const BYTE mask_bits[32] = {};  // all 0: every pixel opaque
+  HBITMAP mask = CreateBitmap(16, 16, 1, 1, mask_bits);
+  ICONINFO info{TRUE, 0, 0, mask, colour_bitmap};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(mask);
+  DeleteObject(colour_bitmap);
+  return icon;
+}
+
 // A top-level window whose procedure hands every message to the engine first. With
 // WS_VISIBLE it is shown without being activated (an active window makes Wine wait for the
 // window manager when it goes away; there is none on the test display).

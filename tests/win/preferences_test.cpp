@@ -9,8 +9,11 @@
 #include "runtime/preferences.h"
 #include "runtime/shell_utilities.h"
 #include "runtime/wide_text.h"
+#include "test_support.h"
 
 using namespace ekranix::runtime;
+using ekranix::testing::ReadFileBytes;
+using ekranix::testing::WriteFileBytes;
 
 namespace {
 
@@ -40,19 +43,6 @@ class TestFile {
   DWORD error_;
 };
 
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  const TestFile file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  return file.Opened() ? file.ReadAll() : std::string("<cannot be read>");
-}
-
 class PreferencesWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,13 +66,13 @@ TEST_F(PreferencesWinTest, CyrillicFileName_IsCreatedAndReadUnderItsUnicodeName)
   EXPECT_EQ(OpenPreferenceFile(path_), 0);
   WritePreferenceText("PathEkran", "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\");
   ClosePreferenceFile();
-  EXPECT_EQ(ReadBytes(wide_path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\n");
+  EXPECT_EQ(ReadFileBytes(wide_path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\n");
   ASSERT_NE(OpenPreferenceFile(path_), 0);
   EXPECT_EQ(ReadPreferenceText("pathekran"), "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\");
 }
 
 TEST_F(PreferencesWinTest, WhileOpen_OthersCanReadButNotWrite) {
-  WriteBytes(wide_path_, "JPGPAK=85\r\n");
+  ASSERT_TRUE(WriteFileBytes(wide_path_, "JPGPAK=85\r\n"));
   ASSERT_NE(OpenPreferenceFile(path_), 0);
   {
     const TestFile writer(wide_path_, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -98,7 +88,7 @@ TEST_F(PreferencesWinTest, WhileOpen_OthersCanReadButNotWrite) {
   ClosePreferenceFile();
   const TestFile writer(wide_path_, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   EXPECT_TRUE(writer.Opened()) << "the close lets the file go";
-  EXPECT_EQ(ReadBytes(wide_path_), "JPGPAK = 90\r\n");
+  EXPECT_EQ(ReadFileBytes(wide_path_), "JPGPAK = 90\r\n");
 }
 
 // Someone reads the file without letting anyone write it: the layer opens it for reading
@@ -106,7 +96,7 @@ TEST_F(PreferencesWinTest, WhileOpen_OthersCanReadButNotWrite) {
 // (A file with the read-only attribute takes the same road on Windows; Wine run as root
 // does not refuse writing to such files, so that case is not tested here.)
 TEST_F(PreferencesWinTest, HeldByAReaderWhoSharesNoWriting_OpensReadOnlyAndKeepsTheContent) {
-  WriteBytes(wide_path_, "StyleMenu=5\r\n");
+  ASSERT_TRUE(WriteFileBytes(wide_path_, "StyleMenu=5\r\n"));
   const TestFile other_reader(wide_path_, GENERIC_READ, FILE_SHARE_READ);
   ASSERT_TRUE(other_reader.Opened());
   ASSERT_NE(OpenPreferenceFile(path_), 0);
@@ -114,13 +104,13 @@ TEST_F(PreferencesWinTest, HeldByAReaderWhoSharesNoWriting_OpensReadOnlyAndKeeps
   WritePreferenceNumber("StyleMenu", 1);
   EXPECT_EQ(ReadPreferenceNumber("StyleMenu", 3), 1);
   ClosePreferenceFile();
-  EXPECT_EQ(ReadBytes(wide_path_), "StyleMenu=5\r\n");
+  EXPECT_EQ(ReadFileBytes(wide_path_), "StyleMenu=5\r\n");
 }
 
 // A file held without any sharing cannot be opened at all: the pending state, whose
 // creation at close fails too, so the file is neither replaced nor emptied.
 TEST_F(PreferencesWinTest, LockedFile_IsPendingAndStaysUnchanged) {
-  WriteBytes(wide_path_, "EkranType=2\r\n");
+  ASSERT_TRUE(WriteFileBytes(wide_path_, "EkranType=2\r\n"));
   {
     const TestFile locker(wide_path_, GENERIC_READ, 0);
     ASSERT_TRUE(locker.Opened());
@@ -132,11 +122,11 @@ TEST_F(PreferencesWinTest, LockedFile_IsPendingAndStaysUnchanged) {
     WritePreferenceNumber("EkranType", 1);
     ClosePreferenceFile();
   }
-  EXPECT_EQ(ReadBytes(wide_path_), "EkranType=2\r\n");
+  EXPECT_EQ(ReadFileBytes(wide_path_), "EkranType=2\r\n");
 }
 
 TEST_F(PreferencesWinTest, CreatedFile_LetsOthersReadButNotWrite) {
-  WriteBytes(wide_path_, "old\r\n");
+  ASSERT_TRUE(WriteFileBytes(wide_path_, "old\r\n"));
   ASSERT_NE(CreatePreferenceFile(path_), 0);
   {
     const TestFile reader(wide_path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -146,7 +136,7 @@ TEST_F(PreferencesWinTest, CreatedFile_LetsOthersReadButNotWrite) {
     EXPECT_FALSE(writer.Opened());
   }
   ClosePreferenceFile();
-  EXPECT_EQ(ReadBytes(wide_path_), "");
+  EXPECT_EQ(ReadFileBytes(wide_path_), "");
 }
 
 }  // namespace

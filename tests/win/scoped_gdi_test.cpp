@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "imaging/scoped_gdi.h"
+#include "runtime/scoped_gdi.h"
 
-using namespace ekranix::imaging;
+using namespace ekranix::runtime;
 
 namespace {
 

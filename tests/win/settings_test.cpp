@@ -14,6 +14,8 @@ using namespace ekranix::app;
 using ekranix::runtime::TemporaryDirectory;
 using ekranix::runtime::TextFromWide;
 using ekranix::runtime::WideFromText;
+using ekranix::testing::ReadFileBytes;
+using ekranix::testing::WriteFileBytes;
 
 namespace {
 
@@ -32,26 +34,6 @@ class HeldFile {
  private:
   HANDLE handle_;
 };
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
-}
 
 TEST(SettingsWin, IniPath_IsTheFileInTheTemporaryFolder) {
   TakeIniPathFromTemporaryDirectory();
@@ -80,10 +62,10 @@ class SettingsFileWinTest : public ::testing::Test {
 TEST_F(SettingsFileWinTest, FirstStart_CreatesTheEmptyFileAndTheFirstSaveFillsIt) {
   LoadSettings();
   EXPECT_EQ(CurrentSettings().PathEkran, ProgramFolder());
-  EXPECT_EQ(ReadBytes(path_), "");
+  EXPECT_EQ(ReadFileBytes(path_), "");
   CurrentSettings().PathEkran = "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\";
   SaveSettings();
-  EXPECT_EQ(ReadBytes(path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
+  EXPECT_EQ(ReadFileBytes(path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
                               "AutoRunState = 0\r\nStyleMenu = 3\r\nIconState = 1\r\n");
 }
 
@@ -92,13 +74,13 @@ TEST_F(SettingsFileWinTest, FileDeletedWhileRunning_TheSaveCreatesItAgain) {
   ASSERT_TRUE(DeleteFileW(path_.c_str()));
   CurrentSettings().IconState = 0;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadBytes(path_), "StyleMenu = 3\r\nIconState = 0\r\n");
+  EXPECT_EQ(ReadFileBytes(path_), "StyleMenu = 3\r\nIconState = 0\r\n");
 }
 
 // Another program holds the file and lets others read it but not write it: the saves
 // change nothing and report nothing.
 TEST_F(SettingsFileWinTest, FileHeldByAnotherReader_SavesLeaveItUnchanged) {
-  WriteBytes(path_, "StyleMenu=5\r\n");
+  ASSERT_TRUE(WriteFileBytes(path_, "StyleMenu=5\r\n"));
   const HeldFile reader(path_, FILE_SHARE_READ);
   ASSERT_TRUE(reader.Held());
   LoadSettings();
@@ -106,13 +88,13 @@ TEST_F(SettingsFileWinTest, FileHeldByAnotherReader_SavesLeaveItUnchanged) {
   CurrentSettings().StyleMenu = 1;
   SaveSettings();
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadBytes(path_), "StyleMenu=5\r\n");
+  EXPECT_EQ(ReadFileBytes(path_), "StyleMenu=5\r\n");
 }
 
 // Held without any sharing, the file cannot even be opened: start-up runs on defaults and
 // must not replace the file by an empty one; saves change nothing.
 TEST_F(SettingsFileWinTest, FileLockedCompletely_IsNeitherEmptiedNorOverwritten) {
-  WriteBytes(path_, "JPGPAK=20\r\n");
+  ASSERT_TRUE(WriteFileBytes(path_, "JPGPAK=20\r\n"));
   {
     const HeldFile locker(path_, 0);
     ASSERT_TRUE(locker.Held());
@@ -121,7 +103,7 @@ TEST_F(SettingsFileWinTest, FileLockedCompletely_IsNeitherEmptiedNorOverwritten)
     SaveSettings();
     SaveMenuStyleSettings();
   }
-  EXPECT_EQ(ReadBytes(path_), "JPGPAK=20\r\n");
+  EXPECT_EQ(ReadFileBytes(path_), "JPGPAK=20\r\n");
 }
 
 }  // namespace

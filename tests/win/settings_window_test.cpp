@@ -77,18 +77,6 @@ void DeleteRunValue() {
   RegCloseKey(key);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  const HANDLE file = CreateFileW(WideFromText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
-}
-
 // The quoted path of this test program, as the Run value names the program that wrote it.
 std::wstring QuotedOwnPath() {
   wchar_t path[MAX_PATH] = L"";
@@ -431,7 +419,7 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   EXPECT_EQ(settings.JPGPAK, 42);
   EXPECT_EQ(settings.AutoRunState, 0);
   EXPECT_FALSE(IsWindowVisible(window_));
-  EXPECT_EQ(ReadFileBytes(IniPath()),
+  EXPECT_EQ(ReadFileBytes(WideFromText(IniPath())),
             "PathEkran = E:\\Shots\r\nEkranType = 2\r\nJPGPAK = 42\r\nAutoRunState = 0\r\nStyleMenu = 5\r\n"
             "IconState = 0\r\n");
 

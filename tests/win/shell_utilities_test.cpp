@@ -16,6 +16,7 @@
 using namespace ekranix::runtime;
 using ekranix::testing::HelperProgramPath;
 using ekranix::testing::PumpMessagesUntil;
+using ekranix::testing::WriteFileBytes;
 
 namespace {
 
@@ -23,14 +24,6 @@ std::wstring WideTemporaryFolder() {
   wchar_t path[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH, path);
   return path;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
 }
 
 // A folder of the test's own in the temporary folder, with a long Cyrillic name; removed
@@ -110,8 +103,8 @@ TEST(ShellUtilitiesWin, FileSizeOrKind_TellsFoldersDrivesFilesAndMissingPaths) {
   ScratchFolder scratch;
   const std::wstring empty_file = scratch.File(L"empty \x0444\x0430\x0439\x043B.bin");
   const std::wstring sized_file = scratch.File(L"sized.bin");
-  WriteBytes(empty_file, "");
-  WriteBytes(sized_file, std::string(12345, 'x'));
+  ASSERT_TRUE(WriteFileBytes(empty_file, ""));
+  ASSERT_TRUE(WriteFileBytes(sized_file, std::string(12345, 'x')));
   wchar_t missing_drive[] = L"A:";
   const DWORD drives = GetLogicalDrives();
   for (wchar_t letter = L'Z'; letter >= L'D'; --letter)

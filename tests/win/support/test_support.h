@@ -35,4 +35,11 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeout_ms);
 // name (xdotool search); false when there is none.
 bool FindXWindow(const std::string& name, RECT* screen_rect);
 
+// The whole content of a file, opened with read and write sharing so that a file the code
+// under test holds open can still be read; "<missing>" when it cannot be opened.
+std::string ReadFileBytes(const std::wstring& path);
+
+// Makes the file (or empties it) and writes bytes into it; false unless all were written.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
 }  // namespace ekranix::testing

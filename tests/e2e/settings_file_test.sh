@@ -3,8 +3,9 @@
 #   1. the first start (no file) creates the file, empty (0 bytes);
 #   2. a start with a hand-written file (odd spacing, comments, a group, mixed line ends,
 #      8-bit text) followed by Exit leaves that file byte for byte as it was.
-# Exit is the tray menu's command 4, posted to the program's window (class WindowClass_0)
-# by the test driver: wine "$EKRANIX_DRIVER" post-command WindowClass_0 4.
+# Exit is the tray menu's command 4 (WM_COMMAND, 0x111, with id 4), posted to the program's
+# window (class WindowClass_0) by the test driver:
+#   wine "$EKRANIX_DRIVER" post class:WindowClass_0 0x111 4 0
 # Runs inside the Wine session of the test run (DISPLAY and WINEPREFIX set).
 set -uo pipefail
 
@@ -35,7 +36,7 @@ run_until_exit() {
   program_pid=$!
   local posted="" i
   for i in $(seq 120); do
-    if wine "$EKRANIX_DRIVER" post-command WindowClass_0 4 >/dev/null 2>&1; then
+    if wine "$EKRANIX_DRIVER" post class:WindowClass_0 0x111 4 0 </dev/null >/dev/null 2>&1; then
       posted=yes
       break
     fi

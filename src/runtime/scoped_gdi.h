@@ -5,9 +5,9 @@
 
 #include <utility>
 
-namespace ekranix::imaging {
+namespace ekranix::runtime {
 
-// CreateDCA / CreateCompatibleDC -> DeleteDC.
+// CreateDCW / CreateCompatibleDC -> DeleteDC.
 class ScopedCreatedDC {
  public:
   explicit ScopedCreatedDC(HDC dc = nullptr) : dc_(dc) {}
@@ -92,4 +92,4 @@ class ScopedGdiObject {
   HGDIOBJ object_;
 };
 
-}  // namespace ekranix::imaging
+}  // namespace ekranix::runtime

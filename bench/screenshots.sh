@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# bench/screenshots.sh BUILD: how long a screenshot takes, from the SendInput PrintScreen
+# to the complete file (its writer has closed it), on the 1920 x 1080 x 24 Xvfb screen of a
+# Wine session showing a known picture (tests/e2e/shots_lib.sh), for:
+#   Ekranix.exe      the program, its format and folder from the preference file, JPEG 85;
+#   bare program     tests/win/helpers/bare_shot.cpp: the same grab, the same libraries and
+#                    settings, none of the program's layers (on F24, running beside the
+#                    program; the rounds take turns);
+#   import           ImageMagick's `import -window root`, from its start to its end, writing
+#                    the same screen as BMP (bmp3), JPEG (-quality 80) and PNG (its defaults).
+# Then the program's resident memory at idle and its peak during one whole-screen PNG shot.
+# The files go to a memory file system when there is one. Medians of SHOTS (default 21)
+# shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
+set -uo pipefail
+build=$(realpath -m "${1:-build}")
+export EKRANIX_BINARY_DIR="$build/win32" EKRANIX_EXE="$build/win32/Ekranix.exe"
+shots_count=${SHOTS:-21}
+. "$(cd "$(dirname "$0")" && pwd)/../tests/e2e/shots_lib.sh"
+trap shots_cleanup EXIT
+
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then make_scratch /dev/shm; else make_scratch; fi
+find_ini
+show_known_picture "$shots_scratch/picture.png"
+shots="$shots_scratch/shots"
+mkdir -p "$shots"
+folder=$(windows_path "$shots")
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# One timed shot: prints "ms bytes name"; fails on a timeout.
+time_shot() {
+  local out
+  out=$(win "$helpers/shotbench.exe" "$(windows_path "$1")" 1 "$2") || fail "a shot timed out: $out"
+  printf '%s\n' "$out"
+}
+# shots_count timed shots of the program: shotbench's lines.
+time_shots() {
+  local out
+  out=$(win "$helpers/shotbench.exe" "$folder" "$shots_count" 44) || fail "a shot timed out: $out"
+  printf '%s\n' "$out"
+}
+
+# The program takes PrintScreen, the bare program F24 (any key takes the same road), both
+# running side by side; each round takes one shot with each, in turns which goes first, and
+# one with import, so that whatever else the machine does falls on all three alike.
+bare_folder="$shots_scratch/bare"
+mkdir -p "$bare_folder"
+declare -A program_ms bare_ms import_ms program_bytes import_bytes
+formats=(BMP JPEG PNG)
+for index in 0 1 2; do
+  format=${formats[$index]}
+  write_ini "$folder\\" "$index" 85
+  start_program
+  wine "$helpers/bare_shot.exe" "${format,,}" "$(windows_path "$bare_folder")" 135 </dev/null >/dev/null 2>&1 &
+  bare=$!
+  program_pids+=("$bare")
+  driver find class:EkranixBareShot 20000 >/dev/null || fail "the bare program did not start"
+  for _ in $(seq 100); do shotkit held 0 135 && break; sleep 0.1; done
+  case $format in
+    BMP) target="bmp3:$shots/import.bmp" options=() ;;
+    JPEG) target="$shots/import.jpg" options=(-quality 80) ;;
+    PNG) target="$shots/import.png" options=() ;;
+  esac
+  program_times=() program_sizes=() bare_times=() import_times=()
+  for round in $(seq "$shots_count"); do
+    if ((round % 2)); then
+      line=$(time_shot "$shots" 44)
+      program_times+=("${line%% *}")
+      bare_line=$(time_shot "$bare_folder" 135)
+    else
+      bare_line=$(time_shot "$bare_folder" 135)
+      line=$(time_shot "$shots" 44)
+      program_times+=("${line%% *}")
+    fi
+    read -r _ size _ <<<"$line"
+    program_sizes+=("$size")
+    bare_times+=("${bare_line%% *}")
+    rm -f "$shots"/*
+    sleep 0.5
+    start=$(date +%s%N)
+    /usr/bin/import -window root "${options[@]}" "$target" || fail "import failed"
+    end=$(date +%s%N)
+    import_times+=($(((end - start) / 1000000)))
+    import_bytes[$format]=$(stat -c %s "$shots"/import.*)
+    rm -f "$shots"/*
+  done
+  program_ms[$format]=$(printf '%s\n' "${program_times[@]}" | median)
+  program_bytes[$format]=$(printf '%s\n' "${program_sizes[@]}" | median)
+  bare_ms[$format]=$(printf '%s\n' "${bare_times[@]}" | median)
+  import_ms[$format]=$(printf '%s\n' "${import_times[@]}" | median)
+  driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
+  wait "$bare" 2>/dev/null
+  stop_program
+  echo "bench: $format done" >&2
+done
+
+echo
+echo "Screenshot from the key press to the complete file, 1920 x 1080 x 24, median of $shots_count (ms):"
+echo
+echo "| format | Ekranix.exe | bare program | Ekranix / bare | import -window root | file, Ekranix | file, import |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+for format in "${formats[@]}"; do
+  ratio=$(awk -v a="${program_ms[$format]}" -v b="${bare_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+  label=$format
+  [ "$format" = JPEG ] && label="JPEG (85; import 80)"
+  printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" "$ratio" \
+    "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}"
+done
+
+# Memory: resident set of the program's process, at idle and at its peak during one
+# whole-screen PNG shot: the first after the start, and one after ten more, when the last
+# grab (kept until the next shot replaces it) belongs to the idle figure.
+rss() { awk -v key="$1" '$1 == key ":" { print $2 }' "/proc/$program_pid/status"; }
+peak_of_one_shot() {
+  idle_kb=$(rss VmRSS)
+  echo 5 >"/proc/$program_pid/clear_refs"  # the peak (VmHWM) starts again from here
+  shots_count=1 time_shots >/dev/null
+  peak_kb=$(rss VmHWM)
+}
+write_ini "$folder\\" 2 85
+start_program
+tr '\0' ' ' <"/proc/$program_pid/cmdline" | grep 'Ekranix\.exe' >/dev/null || fail "process $program_pid is not Ekranix.exe"
+sleep 2
+peak_of_one_shot
+first_idle=$idle_kb first_peak=$peak_kb
+shots_count=10 time_shots >/dev/null
+sleep 1
+peak_of_one_shot
+stop_program
+bitmap_kb=$((1920 * 1080 * 4 / 1024))
+rows_kb=$((1920 * 3 * 1081 / 1024))
+echo
+echo "Memory of Ekranix.exe during a whole-screen PNG shot (resident, KiB):"
+echo
+echo "| shot | idle | peak | above idle |"
+echo "|---|---:|---:|---:|"
+echo "| first after the start | $first_idle | $first_peak | $((first_peak - first_idle)) |"
+echo "| after 11 shots (idle holds the last grab) | $idle_kb | $peak_kb | $((peak_kb - idle_kb)) |"
+echo
+echo "Goal: at most two full-screen 32-bit bitmaps plus 4 MiB above idle = $((2 * bitmap_kb + 4096)) KiB."
+echo "A shot holds the new grab and the temporary image ($bitmap_kb KiB each) and the 24-bit rows"
+echo "handed to the writer ($rows_kb KiB)."

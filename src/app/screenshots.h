@@ -1,0 +1,67 @@
+#pragma once
+// The two screenshot commands and the screen copy under them. Both run as hotkey callbacks
+// on the main thread, take folder, format and quality from the settings window's gadgets
+// (hidden or not) at the moment they run, and report nothing, whether a file was written
+// or not. A shot never replaces an earlier file (see shot_names.h).
+//
+// Pixels are the display's physical pixels: the program is DPI aware, so a whole-screen shot
+// of a scaled display has the primary screen's full resolution.
+#include <cstdint>
+#include <string>
+
+#include "imaging/image_objects.h"
+#include "imaging/image_saving.h"
+
+namespace ekranix::app {
+
+// --- The commands (HotkeyCallback) ------------------------------------------------------
+// PrintScreen: the whole primary screen.
+void ShootWholeScreen();
+// Ctrl+PrintScreen: the visible rectangle of the foreground window, kept in image 1.
+void ShootActiveWindow();
+
+// --- The parts they are made of ---------------------------------------------------------
+// The last screen copy: a display-compatible bitmap (HBITMAP) and its size; bitmap 0 when
+// there is none. Each grab deletes the one before, a failed grab included.
+struct ScreenGrab {
+  std::intptr_t bitmap;
+  int width;
+  int height;
+};
+ScreenGrab LastGrab();
+
+// Copies width x height screen pixels from (x, y) into a new bitmap, which becomes LastGrab.
+// Returns the bitmap, 0 when nothing could be copied (an empty rectangle included).
+std::intptr_t GrabScreenRect(int x, int y, int width, int height);
+// The primary screen from its top-left corner, SM_CXSCREEN x SM_CYSCREEN.
+std::intptr_t GrabWholeScreen();
+
+// Writes LastGrab through a temporary image: JPEG with quality, PNG, and BMP for every other
+// tag. Non-zero when the file was written; 0 when there is no grab or nothing was written.
+int SaveLastGrab(const std::string& path, imaging::ImageFormatTag tag, int quality);
+
+// Grabs the foreground window's visible rectangle, keeps it as image number 1 and saves that
+// with the tag and quality as given. Does nothing without a foreground window.
+void CaptureActiveWindow(const std::string& path, imaging::ImageFormatTag tag, int quality);
+
+// Makes image `image` of width x height (replacing what it held) and draws the bitmap into it.
+void DrawGrabIntoImage(imaging::ImageNumber image, std::intptr_t bitmap, int width, int height);
+
+struct ScreenRect {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+// The part of a window (HWND) that is seen on screen: the desktop window manager's extended
+// frame bounds when it gives them (dwmapi.dll, looked up at each call), GetWindowRect
+// otherwise, so that invisible resize borders are left out where a system has them.
+// 0 when neither answers.
+int VisibleWindowRect(std::intptr_t window, ScreenRect* rect);
+
+// The name of the next shot from the folder box, the time now and the extension; a name
+// is taken when a file or folder of that name exists.
+std::string NextShotFileName(const std::string& extension);
+bool ShotFileExists(const std::string& path);
+
+}  // namespace ekranix::app

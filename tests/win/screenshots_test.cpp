@@ -1,0 +1,524 @@
+// The screenshot commands against the real screen: a known picture shown in a window is
+// copied, saved in every format and read back from the files; the commands take folder,
+// format and quality from gadgets of window 0, as the settings window holds them.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../common/image_files.h"
+#include "app/screenshots.h"
+#include "app/settings_window.h"
+#include "app/shot_names.h"
+#include "embedded_icons.h"
+#include "imaging/image_objects.h"
+#include "imaging/image_saving.h"
+#include "imaging/jpeg_encoder.h"
+#include "runtime/dates.h"
+#include "runtime/tray_icons.h"
+#include "runtime/wide_text.h"
+#include "runtime/window_objects.h"
+#include "screen_pictures.h"
+#include "test_support.h"
+
+using namespace ekranix::app;
+using namespace ekranix::testing;
+namespace imaging = ekranix::imaging;
+namespace runtime = ekranix::runtime;
+
+namespace {
+
+constexpr int kLeft = 137, kTop = 91, kWidth = 301, kHeight = 203;  // odd sizes: BMP rows are padded
+
+// A fresh folder under the temporary folder for the files of one test.
+class ShotFolder {
+ public:
+  ShotFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static int serial = 0;
+    path_ = std::wstring(temp) + L"ekranix-shots-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++serial) + L"\\";
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~ShotFolder() {
+    for (const std::wstring& name : Files()) DeleteFileW((path_ + name).c_str());
+    RemoveDirectoryW(path_.c_str());
+  }
+  ShotFolder(const ShotFolder&) = delete;
+  ShotFolder& operator=(const ShotFolder&) = delete;
+  const std::wstring& wide() const { return path_; }
+  std::string text() const { return runtime::TextFromWide(path_); }  // with its final backslash
+  std::vector<std::wstring> Files() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path_ + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+  Bytes Read(const std::wstring& name) const { return ReadWholeFileBytes(path_ + name); }
+
+ private:
+  std::wstring path_;
+};
+
+// The first frame marker of a JPEG file (0xC0 baseline, 0xC1 extended sequential), 0 if none.
+int JpegFrameMarker(const Bytes& file) {
+  for (const JpegSegment& segment : JpegSegments(file))
+    if (segment.marker >= 0xC0 && segment.marker <= 0xC2) return segment.marker;
+  return 0;
+}
+
+Picture DecodeAny(imaging::ImageFormatTag tag, const Bytes& file) {
+  if (tag == imaging::IMAGE_FORMAT_JPEG) return DecodeJpeg(file);
+  if (tag == imaging::IMAGE_FORMAT_PNG) return DecodePng(file);
+  return DecodeBmp(file);
+}
+
+class ScreenshotsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    runtime::InitWindowLayer();
+    runtime::InitTrayIcons();
+    imaging::InitImageObjects();
+    imaging::InitDrawing();
+  }
+  void TearDown() override {
+    GrabScreenRect(0, 0, 0, 0);  // empties LastGrab
+    imaging::FreeAllImageObjects();
+  }
+};
+
+// Runs first: nothing registers an encoder before it.
+TEST_F(ScreenshotsTest, SaveLastGrab_RegistersTheJpegAndPngEncodersItNeeds) {
+  ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_JPEG), nullptr);
+  ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
+  ShotFolder folder;
+  ASSERT_NE(GrabScreenRect(0, 0, 40, 30), 0);
+  EXPECT_NE(SaveLastGrab(folder.text() + "a.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
+  EXPECT_NE(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_JPEG), nullptr);
+  EXPECT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
+  EXPECT_NE(SaveLastGrab(folder.text() + "a.PNG", imaging::IMAGE_FORMAT_PNG, 8), 0);
+  EXPECT_NE(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
+  EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);
+  EXPECT_NE(SaveLastGrab(folder.text() + "b.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
+  EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);  // registered once
+}
+
+TEST_F(ScreenshotsTest, GrabScreenRect_CopiesWhatTheScreenShowsThere) {
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
+  ASSERT_NE(shown.handle(), nullptr);
+  const struct {
+    const char* what;
+    int x, y, width, height;
+  } cases[] = {
+      {"the whole picture", kLeft, kTop, kWidth, kHeight},
+      {"a part from inside it", kLeft + 17, kTop + 40, 64, 33},
+      {"one pixel", kLeft + 300, kTop + 202, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto bitmap = reinterpret_cast<HBITMAP>(GrabScreenRect(c.x, c.y, c.width, c.height));
+    ASSERT_NE(bitmap, nullptr);
+    const Picture copied = BitmapPixels(bitmap);
+    const Picture expected = CropPicture(shown.picture(), c.x - kLeft, c.y - kTop, c.width, c.height);
+    EXPECT_EQ(LargestChannelDifference(copied, expected), 0);
+  }
+}
+
+TEST_F(ScreenshotsTest, GrabWholeScreen_EqualsWhatTheXServerShows) {
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
+  const auto bitmap = reinterpret_cast<HBITMAP>(GrabWholeScreen());
+  ASSERT_NE(bitmap, nullptr);
+  const Picture screen = ImportRootWindow();
+  ASSERT_FALSE(screen.empty());
+  const Picture copied = BitmapPixels(bitmap);
+  EXPECT_EQ(copied.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(copied.height, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(copied.width, screen.width);
+  EXPECT_EQ(copied.height, screen.height);
+  EXPECT_EQ(LargestChannelDifference(copied, screen), 0);
+  EXPECT_EQ(LargestChannelDifference(CropPicture(copied, kLeft, kTop, kWidth, kHeight), shown.picture()), 0);
+}
+
+TEST_F(ScreenshotsTest, EachGrabReplacesLastGrab_AndDeletesTheBitmapBefore) {
+  const std::intptr_t first = GrabScreenRect(10, 20, 30, 40);
+  ASSERT_NE(first, 0);
+  ScreenGrab grab = LastGrab();
+  EXPECT_EQ(grab.bitmap, first);
+  EXPECT_EQ(grab.width, 30);
+  EXPECT_EQ(grab.height, 40);
+  // A bitmap compatible with the display.
+  BITMAP described{};
+  ASSERT_NE(GetObjectW(reinterpret_cast<HBITMAP>(first), sizeof described, &described), 0);
+  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+  EXPECT_EQ(described.bmBitsPixel, GetDeviceCaps(display, BITSPIXEL));
+  DeleteDC(display);
+
+  const std::intptr_t second = GrabWholeScreen();
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(first)), 0u) << "the first grab is still there";
+  grab = LastGrab();
+  EXPECT_EQ(grab.bitmap, second);
+  EXPECT_EQ(grab.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(grab.height, GetSystemMetrics(SM_CYSCREEN));
+
+  // A grab that copies nothing leaves no grab behind: a later save cannot write an old picture.
+  const struct {
+    int width, height;
+  } empty[] = {{0, 10}, {10, 0}, {-5, 10}, {10, -5}};
+  std::intptr_t before = second;
+  for (const auto& c : empty) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(GrabScreenRect(0, 0, c.width, c.height), 0);
+    EXPECT_EQ(LastGrab().bitmap, 0);
+    if (before) {
+      EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(before)), 0u);
+    }
+    before = 0;
+  }
+  ShotFolder folder;
+  EXPECT_EQ(SaveLastGrab(folder.text() + "none.BMP", imaging::IMAGE_FORMAT_BMP, 7), 0);
+  EXPECT_TRUE(folder.Files().empty());
+}
+
+TEST_F(ScreenshotsTest, SaveLastGrab_WritesTheGrabInEachFormat) {
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
+  ASSERT_NE(GrabScreenRect(kLeft, kTop, kWidth, kHeight), 0);
+  const Picture grabbed = BitmapPixels(reinterpret_cast<HBITMAP>(LastGrab().bitmap));
+  ASSERT_EQ(LargestChannelDifference(grabbed, shown.picture()), 0);
+  ShotFolder folder;
+  const struct {
+    const wchar_t* name;
+    imaging::ImageFormatTag tag;
+    int quality;
+    imaging::ImageFormatTag written_as;
+    double mean_error;  // over all channels
+    int frame;          // JPEG: 0xC0 baseline, 0xC1 extended sequential
+  } cases[] = {
+      {L"a.BMP", imaging::IMAGE_FORMAT_BMP, 7, imaging::IMAGE_FORMAT_BMP, 0, 0},
+      {L"b.PNG", imaging::IMAGE_FORMAT_PNG, 1, imaging::IMAGE_FORMAT_PNG, 0, 0},
+      {L"c.JPEG", imaging::IMAGE_FORMAT_JPEG, 8, imaging::IMAGE_FORMAT_JPEG, 4, 0xC0},
+      {L"d.JPEG", imaging::IMAGE_FORMAT_JPEG, 10, imaging::IMAGE_FORMAT_JPEG, 2, 0xC0},
+      {L"e.JPEG", imaging::IMAGE_FORMAT_JPEG, 1, imaging::IMAGE_FORMAT_JPEG, 40, 0xC1},
+      {L"f", 0x46464954 /* "TIFF": no such encoder */, 8, imaging::IMAGE_FORMAT_BMP, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(runtime::TextFromWide(c.name));
+    EXPECT_NE(SaveLastGrab(folder.text() + runtime::TextFromWide(c.name), c.tag, c.quality), 0);
+    const Bytes file = folder.Read(c.name);
+    const Picture read = DecodeAny(c.written_as, file);
+    ASSERT_EQ(read.width, kWidth);
+    ASSERT_EQ(read.height, kHeight);
+    if (c.mean_error == 0) {
+      EXPECT_EQ(LargestChannelDifference(read, grabbed), 0);
+    } else {
+      EXPECT_LE(MeanChannelDifference(read, grabbed), c.mean_error);
+      EXPECT_EQ(JpegFrameMarker(file), c.frame);
+      // Exactly what the encoder makes of these pixels at this quality level.
+      const RowBuffer rows = MakeRows(grabbed);
+      const std::string reference = folder.text() + "reference.jpg";
+      ASSERT_EQ(imaging::JpegEncodeFile(reference.c_str(), rows.rows(), rows.width, rows.height, rows.stride,
+                                        c.quality), 1);
+      EXPECT_TRUE(file == folder.Read(L"reference.jpg"));
+    }
+  }
+  // The grab stays for the next save.
+  EXPECT_EQ(LargestChannelDifference(BitmapPixels(reinterpret_cast<HBITMAP>(LastGrab().bitmap)), grabbed), 0);
+}
+
+TEST_F(ScreenshotsTest, VisibleWindowRect_OfABorderlessWindowIsItsRectangle) {
+  const PictureWindow shown(TestPattern(64, 48), 500, 400);
+  ScreenRect rect{};
+  ASSERT_EQ(VisibleWindowRect(reinterpret_cast<std::intptr_t>(shown.handle()), &rect), 1);
+  EXPECT_EQ(rect.left, 500);
+  EXPECT_EQ(rect.top, 400);
+  EXPECT_EQ(rect.right, 564);
+  EXPECT_EQ(rect.bottom, 448);
+  EXPECT_EQ(VisibleWindowRect(0, &rect), 0);
+}
+
+TEST_F(ScreenshotsTest, VisibleWindowRect_OfAFramedWindowHoldsItsFrame) {
+  const PictureWindow shown(TestPattern(120, 80), 300, 200, WS_OVERLAPPEDWINDOW, L"framed");
+  RECT window_rect{}, client{};
+  GetWindowRect(shown.handle(), &window_rect);
+  GetClientRect(shown.handle(), &client);
+  ScreenRect rect{};
+  ASSERT_EQ(VisibleWindowRect(reinterpret_cast<std::intptr_t>(shown.handle()), &rect), 1);
+  // Inside the window rectangle (invisible borders are left out where there are any), and
+  // around the client area.
+  POINT client_origin{0, 0};
+  ClientToScreen(shown.handle(), &client_origin);
+  EXPECT_GE(rect.left, window_rect.left);
+  EXPECT_GE(rect.top, window_rect.top);
+  EXPECT_LE(rect.right, window_rect.right);
+  EXPECT_LE(rect.bottom, window_rect.bottom);
+  EXPECT_LT(rect.left, client_origin.x);
+  EXPECT_LT(rect.top, client_origin.y);
+  EXPECT_GT(rect.right, client_origin.x + client.right);
+  EXPECT_GT(rect.bottom, client_origin.y + client.bottom);
+}
+
+TEST_F(ScreenshotsTest, CaptureActiveWindow_SavesTheForegroundWindowKeptAsImage1) {
+  // Image 1 starts as the tray icon's picture, as in the program.
+  ASSERT_NE(imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size), 0);
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  ShotFolder folder;
+  const struct {
+    const wchar_t* name;
+    imaging::ImageFormatTag tag;
+    int quality;
+  } cases[] = {
+      {L"w.BMP", imaging::IMAGE_FORMAT_BMP, 7},
+      {L"w.PNG", imaging::IMAGE_FORMAT_PNG, 8},  // the quality goes to PNG too, which ignores it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(runtime::TextFromWide(c.name));
+    CaptureActiveWindow(folder.text() + runtime::TextFromWide(c.name), c.tag, c.quality);
+    imaging::ImageRecord record{};
+    ASSERT_NE(imaging::ReadImageRecord(1, &record), 0);
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(record.handle)), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(record.width, kWidth);
+    EXPECT_EQ(record.height, kHeight);
+    EXPECT_EQ(LargestChannelDifference(BitmapPixels(reinterpret_cast<HBITMAP>(record.handle)), shown.picture()), 0);
+    const Picture read = DecodeAny(c.tag, folder.Read(c.name));
+    EXPECT_EQ(LargestChannelDifference(read, shown.picture()), 0);
+  }
+}
+
+TEST_F(ScreenshotsTest, CaptureActiveWindow_TakesWhatLiesOnTopOfTheWindowToo) {
+  const PictureWindow below(TestPattern(200, 150), 600, 300);
+  ASSERT_EQ(GetForegroundWindow(), below.handle());
+  const Picture cover_picture = MakePicture(50, 40, [](int, int) { return 0x3366CCu; });
+  const PictureWindow cover(cover_picture, 620, 310, WS_POPUP, L"", false);
+  ASSERT_EQ(GetForegroundWindow(), below.handle());
+  ShotFolder folder;
+  CaptureActiveWindow(folder.text() + "w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
+  const Picture read = DecodeBmp(folder.Read(L"w.BMP"));
+  ASSERT_EQ(read.width, 200);
+  ASSERT_EQ(read.height, 150);
+  EXPECT_EQ(LargestChannelDifference(CropPicture(read, 20, 10, 50, 40), cover_picture), 0);
+  EXPECT_EQ(LargestChannelDifference(CropPicture(read, 100, 60, 100, 90),
+                                     CropPicture(below.picture(), 100, 60, 100, 90)), 0);
+}
+
+// Whether the notification area shows icon `number` of a window: changing an icon that is
+// not there fails.
+bool TrayIconIsShown(HWND owner, int number, HICON any_icon) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = owner;
+  data.uID = static_cast<UINT>(number);
+  data.uFlags = NIF_ICON;
+  data.hIcon = any_icon;
+  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+// Image 1 is the tray icon's picture until the first window shot replaces it. The icon in
+// the notification area must outlive that: after a shell restart it is added again.
+TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
+  const HWND owner = reinterpret_cast<HWND>(runtime::OpenWindowObject(3, 0, 0, 100, 50, "owner", 0x10000000));
+  ASSERT_NE(owner, nullptr);
+  const std::intptr_t picture =
+      imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size);
+  ASSERT_NE(picture, 0);
+  const auto probe = reinterpret_cast<HICON>(
+      imaging::CatchIconImage(9, ekranix::resources::kAboutIcon.data, ekranix::resources::kAboutIcon.size));
+  ASSERT_NE(runtime::AddTrayIconWhenShellIsReady(1, reinterpret_cast<std::intptr_t>(owner), picture, 30000), 0);
+  // What the notification area shows (Wine's tray is an X window of its own).
+  const auto tray_picture = [] {
+    RECT tray{};
+    LetTheScreenSettle(500);
+    if (!FindXWindow("Wine System Tray", &tray)) return Picture();
+    return CropPicture(ImportRootWindow(), tray.left, tray.top, tray.right - tray.left, tray.bottom - tray.top);
+  };
+  const Picture tray_before = tray_picture();
+  ASSERT_FALSE(tray_before.empty());
+  {
+    const PictureWindow shown(TestPattern(64, 48), 700, 500);
+    ASSERT_EQ(GetForegroundWindow(), shown.handle());
+    ShotFolder folder;
+    CaptureActiveWindow(folder.text() + "w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
+    ASSERT_EQ(folder.Files().size(), 1u);
+  }
+  EXPECT_NE(imaging::ImageObjectHandle(1), picture);  // image 1 holds the window now
+  // The shell restarts: the icon is gone from it, and the broadcast asks for it again.
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = owner;
+  data.uID = 1;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+  ASSERT_FALSE(TrayIconIsShown(owner, 1, probe));
+  SendMessageW(owner, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  // With the camera, as before.
+  EXPECT_EQ(LargestChannelDifference(tray_picture(), tray_before), 0);
+  EXPECT_TRUE(TrayIconIsShown(owner, 1, probe));
+  runtime::RemoveAllTrayIcons();
+  runtime::CloseWindowObject(3);
+}
+
+// The settings window, hidden, whose gadgets the commands read.
+class ScreenshotCommandsTest : public ScreenshotsTest {
+ protected:
+  void SetUp() override {
+    BuildSettingsWindow();
+    ASSERT_NE(runtime::WindowObjectHandle(SETTINGS_WINDOW), 0);
+  }
+  void TearDown() override {
+    runtime::CloseWindowObject(SETTINGS_WINDOW);
+    ScreenshotsTest::TearDown();
+  }
+  // Selects option GADGET_BMP, GADGET_JPEG or GADGET_PNG (0: none), sets the folder box and the spin.
+  static void SetGadgets(int option, const std::string& folder, int spin) {
+    for (int gadget = GADGET_BMP; gadget <= GADGET_PNG; ++gadget)
+      runtime::WriteGadgetState(gadget, gadget == option ? 1 : 0);
+    runtime::WriteGadgetText(GADGET_FOLDER, folder);
+    runtime::WriteGadgetState(GADGET_QUALITY, spin);
+  }
+  // The names a shot could get between two moments: the time stamps of each second.
+  static std::vector<std::string> StampsBetween(runtime::DateValue from, runtime::DateValue to) {
+    std::vector<std::string> stamps;
+    for (runtime::DateValue t = from; t <= to; ++t) stamps.push_back(runtime::FormatDateText(SHOT_TIME_MASK, t));
+    return stamps;
+  }
+};
+
+TEST_F(ScreenshotCommandsTest, ShootWholeScreen_NamesTheFileByFolderTimeAndFormat) {
+  const struct {
+    int option;
+    const char* extension;
+    imaging::ImageFormatTag tag;
+  } cases[] = {
+      {GADGET_BMP, ".BMP", imaging::IMAGE_FORMAT_BMP},
+      {GADGET_JPEG, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
+      {GADGET_PNG, ".PNG", imaging::IMAGE_FORMAT_PNG},
+      {0, "", imaging::IMAGE_FORMAT_BMP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    ShotFolder folder;
+    SetGadgets(c.option, folder.text(), 85);
+    const runtime::DateValue before = runtime::CurrentDate();
+    ShootWholeScreen();
+    const runtime::DateValue after = runtime::CurrentDate();
+    const std::vector<std::wstring> files = folder.Files();
+    ASSERT_EQ(files.size(), 1u);
+    bool named = false;
+    for (const std::string& stamp : StampsBetween(before, after))
+      named = named || runtime::TextFromWide(files[0]) == stamp + c.extension;
+    EXPECT_TRUE(named) << runtime::TextFromWide(files[0]);
+    const Picture read = DecodeAny(c.tag, folder.Read(files[0]));
+    EXPECT_EQ(read.width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(read.height, GetSystemMetrics(SM_CYSCREEN));
+  }
+}
+
+TEST_F(ScreenshotCommandsTest, ShotsInOneSecond_AllKeepTheirFiles) {
+  // Three shots whose names come from one second: the stamp before the first and after the
+  // last are the same, or the test tries again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ShotFolder tries;
+    SetGadgets(GADGET_BMP, tries.text(), 85);
+    const runtime::DateValue before = runtime::CurrentDate();
+    ShootWholeScreen();
+    ShootWholeScreen();
+    ShootWholeScreen();
+    if (runtime::CurrentDate() != before) continue;
+    const std::string stamp = runtime::FormatDateText(SHOT_TIME_MASK, before);
+    std::vector<std::string> names;
+    for (const std::wstring& name : tries.Files()) names.push_back(runtime::TextFromWide(name));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{stamp + ".BMP", stamp + "_2.BMP", stamp + "_3.BMP"}));
+    for (const std::wstring& name : tries.Files())
+      EXPECT_EQ(DecodeBmp(tries.Read(name)).width, GetSystemMetrics(SM_CXSCREEN));
+    return;
+  }
+  GTEST_SKIP() << "three shots never fitted in one second";
+}
+
+TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFolder) {
+  ShotFolder folder;
+  std::string without = folder.text();
+  without.pop_back();  // "...\ekranix-shots-N" : the files go beside it, named after it
+  const std::string last_part = without.substr(without.rfind('\\') + 1);
+  SetGadgets(GADGET_PNG, without, 85);
+  const runtime::DateValue before = runtime::CurrentDate();
+  ShootWholeScreen();
+  const runtime::DateValue after = runtime::CurrentDate();
+  EXPECT_TRUE(folder.Files().empty());
+  int found = 0;
+  for (const std::string& stamp : StampsBetween(before, after)) {
+    const std::wstring beside = runtime::WideFromText(without + stamp + ".PNG");
+    if (GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      ++found;
+      EXPECT_EQ(DecodePng(ReadWholeFileBytes(beside)).width, GetSystemMetrics(SM_CXSCREEN));
+      DeleteFileW(beside.c_str());
+    }
+  }
+  EXPECT_EQ(found, 1) << "no " << last_part << "HH_MM_SS.PNG beside the folder";
+}
+
+TEST_F(ScreenshotCommandsTest, AFolderThatDoesNotExist_GivesNoFile) {
+  ShotFolder folder;
+  SetGadgets(GADGET_BMP, folder.text() + "missing\\", 85);
+  ShootWholeScreen();
+  EXPECT_NE(LastGrab().bitmap, 0);  // the screen was copied all the same
+  EXPECT_TRUE(folder.Files().empty());
+  EXPECT_EQ(GetFileAttributesW((folder.wide() + L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ScreenshotCommandsTest, JpegQualityComesFromTheSpin) {
+  const struct {
+    int spin;
+    int frame;
+  } cases[] = {{85, 0xC0}, {15, 0xC1}, {100, 0xC0}, {5, 0xC1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spin);
+    ShotFolder folder;
+    SetGadgets(GADGET_JPEG, folder.text(), c.spin);
+    ASSERT_EQ(runtime::ReadGadgetState(GADGET_QUALITY), c.spin);
+    ShootWholeScreen();
+    const std::vector<std::wstring> files = folder.Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(JpegFrameMarker(folder.Read(files[0])), c.frame);
+  }
+}
+
+TEST_F(ScreenshotCommandsTest, ShootActiveWindow_SavesTheForegroundWindowInTheChosenFormat) {
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  const struct {
+    int option;
+    const char* extension;
+    imaging::ImageFormatTag tag;
+  } cases[] = {
+      {GADGET_BMP, ".BMP", imaging::IMAGE_FORMAT_BMP},
+      {GADGET_PNG, ".PNG", imaging::IMAGE_FORMAT_PNG},
+      {GADGET_JPEG, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    ShotFolder folder;
+    SetGadgets(c.option, folder.text(), 95);
+    ShootActiveWindow();
+    const std::vector<std::wstring> files = folder.Files();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = runtime::TextFromWide(files[0]);
+    EXPECT_EQ(name.substr(name.size() - std::string(c.extension).size()), c.extension);
+    const Picture read = DecodeAny(c.tag, folder.Read(files[0]));
+    if (c.tag == imaging::IMAGE_FORMAT_JPEG)
+      EXPECT_LE(MeanChannelDifference(read, shown.picture()), 2);
+    else
+      EXPECT_EQ(LargestChannelDifference(read, shown.picture()), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Pictures on the Wine screen for the screenshot tests: a window that shows a known
+// picture, the pixels of a bitmap, and what the X server itself says the screen holds.
+#include <windows.h>
+
+#include <string>
+
+#include "../../common/image_files.h"
+
+namespace ekranix::testing {
+
+// A topmost window at a screen point painting a picture of the same size in its client
+// area, pixel for pixel (borderless by default). Shown on top of the others, activated when
+// asked, painted and flushed to the X server when the constructor returns.
+class PictureWindow {
+ public:
+  PictureWindow(const Picture& picture, int left, int top, DWORD style = WS_POPUP, const wchar_t* title = L"",
+                bool activate = true);
+  PictureWindow(const PictureWindow&) = delete;
+  PictureWindow& operator=(const PictureWindow&) = delete;
+  ~PictureWindow();
+  HWND handle() const { return window_; }
+  const Picture& picture() const { return picture_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  Picture picture_;
+  HWND window_ = nullptr;
+};
+
+// A picture with something different in every pixel of a large area: channel ramps and
+// flat blocks (smooth enough for JPEG's subsampled colour).
+Picture TestPattern(int width, int height);
+
+// The pixels of a bitmap (HBITMAP), top row first; empty when it is no bitmap.
+Picture BitmapPixels(HBITMAP bitmap);
+
+// A file's bytes (a Windows path); empty when it cannot be read.
+Bytes ReadWholeFileBytes(const std::wstring& path);
+
+// The X root window as `import -window root` writes it, decoded; empty when that failed.
+Picture ImportRootWindow();
+
+// Lets Wine hand what its windows painted to the X server.
+void LetTheScreenSettle(DWORD ms = 300);
+
+}  // namespace ekranix::testing
