@@ -10,11 +10,16 @@ set -uo pipefail
 . "$EKRANIX_SOURCE_DIR/tests/e2e/tray_menu.bash"
 
 unix_pid=
+ini=
 work=$(mktemp -d)
 cleanup() {
   if [ -n "$unix_pid" ] && kill -0 "$unix_pid" 2>/dev/null; then
     kill "$unix_pid" 2>/dev/null
     wait "$unix_pid" 2>/dev/null
+  fi
+  # The session's preference file as it was before, for the tests that follow.
+  if [ -n "$ini" ]; then
+    if [ -f "$work/ini.saved" ]; then cp -p "$work/ini.saved" "$ini"; else rm -f "$ini"; fi
   fi
   rm -rf "$work"
 }
@@ -38,6 +43,7 @@ BACK="243,243,243"
 
 temp_dir=$(driver tempdir) || fail "no temporary folder from the driver"
 ini="$(winepath -u "$temp_dir" 2>/dev/null)/Ekranix v1.0.ini"
+[ -f "$ini" ] && cp -p "$ini" "$work/ini.saved"
 saved() { tr -d '\r' <"$ini" 2>/dev/null | grep -E '^(StyleMenu|IconState) = ' | tr '\n' ' '; }
 # Waits up to two seconds for the file to hold the two values.
 wait_saved() {
