@@ -26,6 +26,9 @@ cleanup() {
   support_cleanup
 }
 trap cleanup EXIT
+# The system draws the menu (StyleMenu 0): the text search matches the system's own drawing
+# of menu texts.
+printf 'StyleMenu = 0\r\n' >"$ini"
 
 # Sleeps until the shell's clock SECONDS reaches $1.
 sleep_until() {
