@@ -25,7 +25,9 @@ trap cleanup EXIT
 mkdir -p "$work/shots_one" "$work/shots_two"
 folder_one="$(windows_path "$work/shots_one")\\"
 folder_two="$(windows_path "$work/shots_two")\\"
-printf 'PathEkran = %s\r\n' "$folder_one" >"$ini"
+# The standard style: the system draws the menu, so its texts can be found exactly as the
+# system draws a menu item's text (the painted styles have their own test).
+printf 'PathEkran = %s\r\nStyleMenu = 0\r\n' "$folder_one" >"$ini"
 cp "$ini" "$work/ini.expected"
 
 # Waits up to $2 ms for a new visible window of the shell's file browser titled $1 (one
@@ -136,11 +138,12 @@ done
 read -r sub_x sub_y sub_w sub_h <<<"$submenu"
 screenshot "$work/screen.png"
 "$CONVERT" "$work/screen.png" -crop "${sub_w}x${sub_h}+${sub_x}+${sub_y}" +repage "$work/submenu.png"
-for text in "Стандартный" "Офис 2000" "Офис XP" "Офис 2003" "Фиолетовый" "Чёрный" "Серый" "Зелёный" "Значки"; do
+# "Значки" is greyed under the standard style (the painted styles' test reads it).
+for text in "Стандартный" "Офис 2000" "Офис XP" "Офис 2003" "Фиолетовый" "Чёрный" "Серый" "Зелёный"; do
   find_menu_text "$work/submenu.png" "$text" >/dev/null || fail "the style submenu does not show \"$text\""
 done
 close_menu
-echo "the style submenu shows its nine texts"
+echo "the style submenu shows its eight style texts"
 
 # About.
 open_menu
