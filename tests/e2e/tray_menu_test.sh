@@ -25,8 +25,8 @@ trap cleanup EXIT
 mkdir -p "$work/shots_one" "$work/shots_two"
 folder_one="$(windows_path "$work/shots_one")\\"
 folder_two="$(windows_path "$work/shots_two")\\"
-# The system draws the menu (StyleMenu 0): the text search matches the system's own drawing
-# of menu texts. The skin styles have a test of their own (menu_styles_test.sh).
+# The standard style: the system draws the menu, so its texts can be found exactly as the
+# system draws a menu item's text (the painted styles have their own test).
 printf 'PathEkran = %s\r\nStyleMenu = 0\r\n' "$folder_one" >"$ini"
 cp "$ini" "$work/ini.expected"
 
@@ -138,8 +138,7 @@ done
 read -r sub_x sub_y sub_w sub_h <<<"$submenu"
 screenshot "$work/screen.png"
 "$CONVERT" "$work/screen.png" -crop "${sub_w}x${sub_h}+${sub_x}+${sub_y}" +repage "$work/submenu.png"
-# "Значки" is greyed under the system's drawing, so it is not drawn as the search draws;
-# menu_styles_test.sh reads it.
+# "Значки" is greyed under the standard style (the painted styles' test reads it).
 for text in "Стандартный" "Офис 2000" "Офис XP" "Офис 2003" "Фиолетовый" "Чёрный" "Серый" "Зелёный"; do
   find_menu_text "$work/submenu.png" "$text" >/dev/null || fail "the style submenu does not show \"$text\""
 done

@@ -8,9 +8,12 @@
 #      process id, while another program keeps the desktop): the program keeps trying, shows
 #      "Не удалось создать иконку в трее" only after its 30 seconds, and ends with exit code 0
 #      when the message is closed.
-# Afterwards the desktop is given up by every program, so that the next program starts a
-# new shell for the tests that follow; the script checks that it does.
 set -uo pipefail
+# This test takes the shell away: it runs in a Wine session of its own, so that the tests
+# sharing the run's session keep theirs.
+if [ -n "${EKRANIX_SESSION:-}" ]; then
+  exec env -u EKRANIX_SESSION EKRANIX_SCRATCH="$EKRANIX_BINARY_DIR" "$EKRANIX_HARNESS/wine-run" bash "$0" "$@"
+fi
 . "$(dirname "$0")/tray_support.sh"
 
 keeper_pid=""
@@ -26,8 +29,7 @@ cleanup() {
   support_cleanup
 }
 trap cleanup EXIT
-# The system draws the menu (StyleMenu 0): the text search matches the system's own drawing
-# of menu texts.
+# The standard style: the system draws the menu, so its texts are found as it draws them.
 printf 'StyleMenu = 0\r\n' >"$ini"
 
 # Sleeps until the shell's clock SECONDS reaches $1.
@@ -112,20 +114,3 @@ check_and_close_box "Ekranix v1.0" "Не удалось создать икон�
 wait_program_end 10
 [ "$program_code" = 0 ] || fail "exit code $program_code after the error message"
 echo "the error message with the error icon and one OK button; then exit code 0"
-
-# --- The session gets its shell back ------------------------------------------------------
-kill "$keeper_pid" 2>/dev/null
-wait "$keeper_pid" 2>/dev/null
-keeper_pid=""
-# With no program left on it the desktop goes; the next program makes a new one, with a
-# new shell. It may take a moment until the last one has gone.
-back=""
-for i in $(seq 10); do
-  if driver find class:Shell_TrayWnd 3000 >/dev/null; then
-    back=yes
-    break
-  fi
-  sleep 1
-done
-[ -n "$back" ] || fail "the session did not get a new shell"
-echo "the session has its shell again"
