@@ -35,6 +35,9 @@
 //                                and each backslash doubled
 //   kill PID                     ends process PID (TerminateProcess, exit code 1)
 //   hold MS                      keeps a hidden window on the desktop for MS ms, then ends
+//   shell MS                     asks for the desktop window, which starts the desktop's shell
+//                                when it has none, and waits up to MS ms for the shell's tray
+//                                window; prints "HWND PID" of it
 //   textpicture FILE TEXT        draws TEXT as a menu item's text is drawn (the menu font, the
 //                                menu text colour on the menu colour), in a box as large as
 //                                the text, into FILE, a 24-bit BMP file
@@ -435,6 +438,12 @@ int Kill(const Arguments& args) {
   return ended ? 0 : 1;
 }
 
+int Shell(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  GetDesktopWindow();
+  return Find({L"class:Shell_TrayWnd", args[0]});
+}
+
 int Hold(const Arguments& args) {
   unsigned long long timeout = 0;
   if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
@@ -588,7 +597,7 @@ constexpr Command kCommands[] = {
     {L"start", Start},     {L"wait", Wait},         {L"find", Find},          {L"post", Post},
     {L"windows", Windows}, {L"info", Info},         {L"control", Control},    {L"closebox", CloseBox},
     {L"type", Type},       {L"key", Key},           {L"toplevels", TopLevels}, {L"children", Children},
-    {L"kill", Kill},       {L"hold", Hold},         {L"textpicture", TextPicture},
+    {L"kill", Kill},       {L"hold", Hold},         {L"shell", Shell},         {L"textpicture", TextPicture},
     {L"iconpicture", IconPicture}, {L"refusetray", RefuseTray},
     {L"menus", Menus},     {L"tempdir", TempDir},
 };

@@ -148,34 +148,10 @@ echo "the style submenu shows its eight style texts"
 # About.
 open_menu
 click_menu_item "О программе"
-box=$(driver find "title:О программе" 5000) || fail "no box titled \"О программе\""
-read -r _ box_pid <<<"$box"
-[ "$box_pid" = "$windows_pid" ] || fail "the box belongs to process $box_pid"
-driver children "title:О программе" >"$work/box"
-buttons=$(awk -F'\t' '$2 == "Button"' "$work/box")
-[ "$(printf '%s\n' "$buttons" | wc -l)" = 1 ] && [ "$(cut -f4 <<<"$buttons")" = OK ] ||
-  fail "the box's buttons: $buttons"
-first_line=$(awk -F'\t' '$2 == "Static" && $4 != "" { print $4; exit }' "$work/box" | sed 's/\\n.*//')
-[ "$first_line" = "Ekranix v1.0 — программа для снятия скриншотов с экрана компьютера" ] ||
-  fail "the box's first line: $first_line"
-icon_rect=$(awk -F'\t' '$2 == "Static" && $4 == "" { print $3; exit }' "$work/box")
-[ -n "$icon_rect" ] || fail "the box shows no icon: $(cat "$work/box")"
-read -r x y w h <<<"$icon_rect"
-screenshot "$work/screen.png"
-"$CONVERT" "$work/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/icon.png"
-driver iconpicture "$(windows_path "$work/information.bmp")" 32516 || fail "cannot draw the information icon"
+driver find "title:О программе" 5000 >/dev/null || fail "no box titled \"О программе\""
+check_and_close_box "О программе" "Ekranix v1.0 — программа для снятия скриншотов с экрана компьютера" 32516
 driver iconpicture "$(windows_path "$work/error.bmp")" 32513 || fail "cannot draw the error icon"
-"$COMPARE" -metric AE "$work/icon.png" "$work/information.bmp" null: 2>/dev/null ||
-  fail "the box's icon is not the information icon"
 "$COMPARE" -metric AE "$work/icon.png" "$work/error.bmp" null: 2>/dev/null && fail "the icon comparison tells nothing"
-ok=$(awk -F'\t' '$2 == "Button" { print $3 }' "$work/box")
-read -r x y w h <<<"$ok"
-xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-for i in $(seq 50); do
-  driver find "title:О программе" >/dev/null || break
-  sleep 0.1
-done
-driver find "title:О программе" >/dev/null && fail "the box did not close on OK"
 echo "about: the box with its title, the information icon, one OK button and the program line"
 
 # The folder command with the folder of the preference file.

@@ -25,6 +25,11 @@ driver() { wine "$EKRANIX_DRIVER" "$@" </dev/null | tr -d '\r'; return "${PIPEST
 # A Unix path as Windows programs see it (Wine's Z: drive).
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+# The desktop's shell (Wine's explorer) is started by the first program that needs the
+# desktop, and keeps that program's standard handles: let it be one whose handles lead
+# nowhere, so that the shell does not hold this script's output open.
+wine "$EKRANIX_DRIVER" shell 10000 </dev/null >/dev/null 2>&1 || fail "the session has no shell"
+
 # The preference file, in the temporary folder as the program sees it.
 windows_temp=$(wine cmd /c 'if defined TMP (echo %TMP%) else (echo %TEMP%)' 2>/dev/null | tr -d '\r' | tail -n 1)
 [ -n "$windows_temp" ] || fail "no temporary folder from Wine"
@@ -168,3 +173,44 @@ click_menu_item() {
 
 # The visible top-level windows of every process, one "HWND<tab>PID<tab>CLASS<tab>TITLE" a line.
 top_levels() { driver toplevels | sort; }
+
+# Sleeps until the shell's clock SECONDS reaches $1.
+sleep_until() {
+  local left=$(($1 - SECONDS))
+  if [ "$left" -gt 0 ]; then sleep "$left"; fi
+}
+
+# The message box titled $1 of the program, with its one OK button, the first line of its
+# text $2 and the system icon $3 (32513 error, 32516 information); closes it with a click
+# on OK and waits until it is gone. The icon as the screen showed it stays in
+# $work/icon.png.
+check_and_close_box() {
+  local title=$1 text=$2 icon_id=$3 box box_pid
+  box=$(driver find "title:$title") || fail "no box titled \"$title\""
+  read -r _ box_pid <<<"$box"
+  [ "$box_pid" = "$windows_pid" ] || fail "the box belongs to process $box_pid, not $windows_pid"
+  driver children "title:$title" >"$work/box"
+  local buttons
+  buttons=$(awk -F'\t' '$2 == "Button"' "$work/box")
+  [ "$(printf '%s\n' "$buttons" | wc -l)" = 1 ] && [ "$(cut -f4 <<<"$buttons")" = OK ] ||
+    fail "the box's buttons: $buttons"
+  local shown
+  shown=$(awk -F'\t' '$2 == "Static" && $4 != "" { print $4; exit }' "$work/box" | sed 's/\\n.*//')
+  [ "$shown" = "$text" ] || fail "the box's first line is \"$shown\""
+  local x y w h
+  read -r x y w h <<<"$(awk -F'\t' '$2 == "Static" && $4 == "" { print $3; exit }' "$work/box")"
+  [ -n "${h:-}" ] || fail "the box shows no icon"
+  screenshot "$work/screen.png"
+  "$CONVERT" "$work/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/icon.png"
+  driver iconpicture "$(windows_path "$work/expected.bmp")" "$icon_id" || fail "cannot draw icon $icon_id"
+  "$COMPARE" -metric AE "$work/icon.png" "$work/expected.bmp" null: 2>/dev/null ||
+    fail "the box's icon is not system icon $icon_id"
+  read -r x y w h <<<"$(cut -f3 <<<"$buttons")"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  local i
+  for i in $(seq 50); do
+    driver find "title:$title" >/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the box \"$title\" did not close on OK"
+}
