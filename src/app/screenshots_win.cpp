@@ -90,7 +90,9 @@ std::intptr_t GrabWholeScreen() { return GrabScreenRect(0, 0, GetSystemMetrics(S
 
 int SaveLastGrab(const std::string& path, imaging::ImageFormatTag tag, int quality) {
   if (!last_grab.bitmap) return 0;
-  const imaging::ImageNumber image = imaging::CreateImageObject(-1, last_grab.width, last_grab.height);
+  // An image laid out as the writers' rows: the grab is converted once, into it, and
+  // written from there (a display-compatible image would need a third copy to save).
+  const imaging::ImageNumber image = imaging::CreateRowImageObject(-1, last_grab.width, last_grab.height);
   if (!image) return 0;
   int saved = 0;
   if (imaging::StartDrawingOnImage(image)) {

@@ -38,8 +38,13 @@ void InitImageObjects();
 void InitDrawing();
 void FreeAllImageObjects();
 
-// Images. Handles are HBITMAP or HICON values.
+// Images. Handles are HBITMAP or HICON values. CreateImageObject makes a black
+// display-compatible bitmap.
 std::intptr_t CreateImageObject(ImageNumber number, int width, int height);
+// The same, but the bitmap is a bottom-up 24-bit DIB section (flags 0): its bits are laid
+// out as the pixel buffer of image_saving.h, so SaveImageObject hands them to the writer
+// where they lie instead of converting a copy. 0 for a side below 1.
+std::intptr_t CreateRowImageObject(ImageNumber number, int width, int height);
 std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::size_t size);
 int IsImageObject(ImageNumber image);
 std::intptr_t ImageObjectHandle(ImageNumber image);
@@ -61,7 +66,7 @@ std::size_t ImageTableSize();
 int StartDrawingOnImage(ImageNumber image);
 void StopDrawing();
 // A bitmap is copied whole at its own size; any other handle is drawn as an icon with its
-// mask. The bitmap must not be selected into another device context.
+// mask. The bitmap must not be selected into any device context.
 void DrawBitmap(std::intptr_t bitmap_or_icon, int x, int y);
 // From (x, y) up to, not including, (x + dx, y + dy), one pixel wide. The end point is not
 // painted, so dx = dy = 0 paints nothing.

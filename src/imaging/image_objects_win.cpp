@@ -139,10 +139,12 @@ std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int d
   return reinterpret_cast<std::intptr_t>(bitmap);
 }
 
-std::intptr_t CreateImageObject(ImageNumber number, int width, int height) {
+namespace {
+
+std::intptr_t CreateBlackImage(ImageNumber number, int width, int height, std::uint8_t flags, int depth) {
   Entry* entry = PrepareEntry(number);
   if (!entry) return 0;
-  auto bitmap = reinterpret_cast<HBITMAP>(CreateImageBitmap(width, height, IMAGE_DEVICE_DEPENDENT, 0));
+  auto bitmap = reinterpret_cast<HBITMAP>(CreateImageBitmap(width, height, flags, depth));
   if (!bitmap) {
     DropEntry(entry);
     return 0;
@@ -157,8 +159,23 @@ std::intptr_t CreateImageObject(ImageNumber number, int width, int height) {
   }
   BITMAP described{};
   GetObjectA(bitmap, sizeof described, &described);
-  FillRecord(entry, bitmap, described, IMAGE_DEVICE_DEPENDENT, false);
+  FillRecord(entry, bitmap, described, flags, false);
   return CreationResult(*entry, number);
+}
+
+}  // namespace
+
+std::intptr_t CreateImageObject(ImageNumber number, int width, int height) {
+  return CreateBlackImage(number, width, height, IMAGE_DEVICE_DEPENDENT, 0);
+}
+
+std::intptr_t CreateRowImageObject(ImageNumber number, int width, int height) {
+  if (width < 1 || height < 1) {
+    // The number is emptied as by any failed creation.
+    if (number != -1) FreeImageObject(number);
+    return 0;
+  }
+  return CreateBlackImage(number, width, height, 0, 24);
 }
 
 std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::size_t size) {
@@ -290,6 +307,29 @@ void StopDrawing() {
   drawing.fillBrush = nullptr;
 }
 
+namespace {
+
+// A whole bitmap onto a bottom-up 24- or 32-bit DIB section of its size at (0, 0):
+// GetDIBits straight into the section's bits gives the pixels BitBlt would, without the
+// intermediate copy in the section's format that the system makes for a BitBlt between
+// two formats. False (nothing drawn) where that does not apply.
+bool CopyIntoSectionBits(HGDIOBJ bitmap, const BITMAP& source, int x, int y) {
+  if (x != 0 || y != 0 || source.bmBitsPixel < 16) return false;  // fewer bits: the DC's colours count
+  DIBSECTION target{};
+  if (GetObjectW(drawing.targetBitmap, sizeof target, &target) != static_cast<int>(sizeof target)) return false;
+  const BITMAPINFOHEADER& layout = target.dsBmih;
+  if (!target.dsBm.bmBits || layout.biCompression != BI_RGB || (layout.biBitCount != 24 && layout.biBitCount != 32))
+    return false;
+  if (layout.biWidth != source.bmWidth || layout.biHeight != source.bmHeight) return false;
+  BITMAPINFO info{};
+  info.bmiHeader = layout;
+  GdiFlush();  // nothing the system still owes the section may land on top afterwards
+  return GetDIBits(drawing.target, static_cast<HBITMAP>(bitmap), 0, static_cast<UINT>(source.bmHeight),
+                   target.dsBm.bmBits, &info, DIB_RGB_COLORS) == source.bmHeight;
+}
+
+}  // namespace
+
 void DrawBitmap(std::intptr_t bitmap_or_icon, int x, int y) {
   if (!drawing.target) return;
   const auto handle = reinterpret_cast<HGDIOBJ>(bitmap_or_icon);
@@ -297,11 +337,12 @@ void DrawBitmap(std::intptr_t bitmap_or_icon, int x, int y) {
     DrawIconEx(drawing.target, x, y, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
     return;
   }
+  BITMAP described{};
+  if (!GetObjectA(handle, sizeof described, &described)) return;
+  if (CopyIntoSectionBits(handle, described, x, y)) return;
   ScopedCreatedDC source(CreateCompatibleDC(drawing.target));
   ScopedSelection selection(source.get(), handle);
   if (!selection) return;
-  BITMAP described{};
-  if (!GetObjectA(handle, sizeof described, &described)) return;
   BitBlt(drawing.target, x, y, described.bmWidth, described.bmHeight, source.get(), 0, 0, SRCCOPY);
 }
 

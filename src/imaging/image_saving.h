@@ -4,8 +4,9 @@
 //
 // The pixel buffer every writer is given: height rows of stride bytes, the bottom row of
 // the picture first; each pixel blue, green, red; stride = 3 x width rounded up to a
-// multiple of 4 (= 3 x width + width mod 4), the rest of a row is padding; one spare row
-// of stride bytes follows the last. It belongs to the caller and lives for the call.
+// multiple of 4 (= 3 x width + width mod 4), the rest of a row is padding. A writer reads
+// nothing beyond the last row: the bits of a DIB section end there. The buffer belongs to
+// the caller and lives for the call.
 //
 // The BMP file (little-endian), a 2 x 1 picture for example (stride 8):
 //   0  "BM"        2  file size 54 + stride x height = 62   6  0 (16 bits)   8  0 (16 bits)
@@ -77,7 +78,8 @@ BmpInfoHeader BmpHeaderForRows(int width, int height);
 int WriteBmpFile(const char* path, const BmpInfoHeader& header, const unsigned char* rows);
 
 // Windows: converts image (a bitmap, not an icon, not the current drawing target) into the
-// buffer with GetDIBits and writes it: tag 0 as BMP, any other tag through its encoder.
+// buffer with GetDIBits and writes it: tag 0 as BMP, any other tag through its encoder. A
+// bitmap laid out as the buffer already (CreateRowImageObject) is written from its own bits.
 // 0 for a missing image, a null path, an icon, a tag nothing registered or any failure;
 // then no file is made or changed, unless the writer itself failed part-way.
 int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag = IMAGE_FORMAT_BMP,

@@ -12,6 +12,30 @@ namespace ekranix::imaging {
 
 using runtime::ScopedCreatedDC;
 
+namespace {
+
+// The bits of a bitmap that is laid out as the writers' buffer already: a bottom-up 24-bit
+// DIB section with rows of ImageRowStride bytes. nullptr for any other bitmap.
+const unsigned char* RowsInPlace(HBITMAP bitmap) {
+  DIBSECTION section{};
+  if (GetObjectW(bitmap, sizeof section, &section) != static_cast<int>(sizeof section)) return nullptr;
+  const BITMAPINFOHEADER& layout = section.dsBmih;
+  if (!section.dsBm.bmBits || layout.biBitCount != 24 || layout.biCompression != BI_RGB || layout.biHeight <= 0 ||
+      section.dsBm.bmWidthBytes != ImageRowStride(layout.biWidth))
+    return nullptr;
+  GdiFlush();  // drawing the system still owes the section lands in its bits first
+  return static_cast<const unsigned char*>(section.dsBm.bmBits);
+}
+
+int WriteRows(const char* path, ImageFormatTag tag, const unsigned char* rows, const BmpInfoHeader& header,
+              int quality) {
+  if (tag != IMAGE_FORMAT_BMP)
+    return RunImageEncoder(tag, path, rows, header.width, header.height, ImageRowStride(header.width), quality);
+  return WriteBmpFile(path, header, rows);
+}
+
+}  // namespace
+
 int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag, int quality) {
   ImageRecord record{};
   if (!ReadImageRecord(image, &record) || !path) return 0;
@@ -23,6 +47,9 @@ int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag, int
   const int height = described.bmHeight;
   if (width <= 0 || height <= 0) return 0;
 
+  if (const unsigned char* rows = RowsInPlace(bitmap))
+    return WriteRows(path, tag, rows, BmpHeaderForRows(width, height), quality);
+
   const int stride = ImageRowStride(width);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -33,7 +60,7 @@ int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag, int
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(stride) * static_cast<DWORD>(height);
 
-  // The rows and one spare row, so that an encoder may read a whole word at a row's last pixel.
+  // The rows and one spare row after them, though no writer reads beyond the last row.
   const std::uint64_t buffer_size = static_cast<std::uint64_t>(stride) * (static_cast<std::uint64_t>(height) + 1);
   if (buffer_size > 0x7FFFFFFF) return 0;
   std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[static_cast<std::size_t>(buffer_size)]);
@@ -42,9 +69,6 @@ int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag, int
   if (!dc) return 0;
   if (!GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), rows.get(), &info, DIB_RGB_COLORS))
     return 0;
-
-  if (tag != IMAGE_FORMAT_BMP)
-    return RunImageEncoder(tag, path, rows.get(), width, height, stride, quality);
 
   BmpInfoHeader header;
   header.size = info.bmiHeader.biSize;
@@ -58,7 +82,7 @@ int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag, int
   header.yPelsPerMeter = info.bmiHeader.biYPelsPerMeter;
   header.clrUsed = info.bmiHeader.biClrUsed;
   header.clrImportant = info.bmiHeader.biClrImportant;
-  return WriteBmpFile(path, header, rows.get());
+  return WriteRows(path, tag, rows.get(), header, quality);
 }
 
 }  // namespace ekranix::imaging

@@ -36,9 +36,9 @@ inline Picture MakePicture(int width, int height, const std::function<std::uint3
   return picture;
 }
 
-// The buffer every writer takes: bottom row first, blue green red, rows of stride bytes,
-// one spare row after the last. Padding and the spare row hold filler, which no reader
-// of the files may ever see.
+// The buffer every writer takes: bottom row first, blue green red, rows of stride bytes;
+// made here with one spare row after the last. Padding and the spare row hold filler,
+// which no reader of the files may ever see.
 struct RowBuffer {
   int width = 0;
   int height = 0;

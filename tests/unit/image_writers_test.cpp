@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +76,57 @@ class FileSizeLimit {
   void (*previous_signal_)(int) = nullptr;
   bool ok_ = false;
 };
+
+// Rows that end where an unreadable page begins, as the bits of a DIB section may: a
+// writer that reads one byte beyond the last row is stopped by a fault.
+class RowsBeforeAGuardPage {
+ public:
+  explicit RowsBeforeAGuardPage(const RowBuffer& buffer) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t size = static_cast<std::size_t>(buffer.stride) * buffer.height;
+    length_ = (size + page - 1) / page * page + page;
+    void* mapped = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    base_ = static_cast<unsigned char*>(mapped);
+    unsigned char* guard = base_ + length_ - page;
+    if (mprotect(guard, page, PROT_NONE) != 0) return;
+    rows_ = guard - size;
+    std::memcpy(rows_, buffer.rows(), size);
+  }
+  ~RowsBeforeAGuardPage() {
+    if (base_) munmap(base_, length_);
+  }
+  RowsBeforeAGuardPage(const RowsBeforeAGuardPage&) = delete;
+  RowsBeforeAGuardPage& operator=(const RowsBeforeAGuardPage&) = delete;
+  const unsigned char* rows() const { return rows_; }
+
+ private:
+  unsigned char* base_ = nullptr;
+  unsigned char* rows_ = nullptr;
+  std::size_t length_ = 0;
+};
+
+TEST(ImageWriters, ReadNothingBeyondTheLastRow) {
+  // Widths of a multiple of 4 have no padding: the top row's last pixel touches the page.
+  for (const int width : {4, 5, 64}) {
+    const Picture picture = Noise(width, 3);
+    const RowBuffer buffer = MakeRows(picture);
+    const RowsBeforeAGuardPage guarded(buffer);
+    ASSERT_NE(guarded.rows(), nullptr);
+    for (const Writer& writer : kWriters) {
+      SCOPED_TRACE(std::string(writer.name) + " width " + std::to_string(width));
+      ScratchFolder folder;
+      const std::string path = folder.File("picture");
+      ASSERT_EQ(writer.write(path.c_str(), guarded.rows(), width, 3, buffer.stride, 10), 1);
+      const Picture back = writer.decode(ReadFileBytes(path));
+      EXPECT_EQ(back.width, width);
+      EXPECT_EQ(back.height, 3);
+      if (std::string(writer.name) != "JPEG") {
+        EXPECT_EQ(back.pixels, picture.pixels);
+      }
+    }
+  }
+}
 
 TEST(ImageWriters, ExistingFileIsReplaced) {
   const Picture picture = Noise(6, 5);

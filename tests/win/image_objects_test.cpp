@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/icon_file_builder.h"
@@ -180,6 +181,46 @@ TEST_F(ImageObjectsTest, NewImageReadsBackBlack) {
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(record.depth, GetDeviceCaps(screen, BITSPIXEL));
   ReleaseDC(nullptr, screen);
+}
+
+TEST_F(ImageObjectsTest, RowImageIsABlackBottomUpSectionWithTheWritersStride) {
+  for (const int width : {1, 4, 5, 7, 37}) {
+    SCOPED_TRACE(width);
+    // Dirty memory the new bits might reuse.
+    ASSERT_NE(CreateRowImageObject(2, width, 3), 0);
+    ASSERT_NE(StartDrawingOnImage(2), 0);
+    FillWhite(width, 3);
+    StopDrawing();
+    FreeImageObject(2);
+
+    const std::intptr_t handle = CreateRowImageObject(2, width, 3);
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(PixelsAre(ReadPixels(handle), [](int, int) { return 0u; }));
+    ImageRecord record{};
+    ASSERT_NE(ReadImageRecord(2, &record), 0);
+    EXPECT_EQ(record.width, width);
+    EXPECT_EQ(record.height, 3);
+    EXPECT_EQ(record.depth, 24);
+    EXPECT_EQ(record.flags, 0);
+    DIBSECTION section{};
+    ASSERT_EQ(GetObjectW(reinterpret_cast<HBITMAP>(handle), sizeof section, &section),
+              static_cast<int>(sizeof section));
+    EXPECT_EQ(section.dsBmih.biHeight, 3) << "rows bottom-up";
+    EXPECT_EQ(section.dsBm.bmWidthBytes, 3 * width + width % 4);
+    FreeImageObject(2);
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(handle)), 0u) << "the bitmap still exists";
+  }
+  const ImageNumber id = CreateRowImageObject(-1, 6, 2);
+  ASSERT_NE(id, 0);
+  EXPECT_GT(id, MAX_IMAGE_NUMBER);
+  EXPECT_NE(IsImageObject(id), 0);
+
+  // A side below 1 makes nothing, and the number is empty afterwards.
+  for (const auto& size : {std::pair{0, 3}, std::pair{3, 0}, std::pair{-2, 3}}) {
+    ASSERT_NE(CreateImageObject(4, 2, 2), 0);
+    EXPECT_EQ(CreateRowImageObject(4, size.first, size.second), 0);
+    EXPECT_EQ(IsImageObject(4), 0);
+  }
 }
 
 TEST_F(ImageObjectsTest, ZeroSidesGiveOneByOneMonochrome) {
@@ -409,6 +450,41 @@ TEST_F(ImageObjectsTest, DrawBitmapCopiesWholeAtItsOwnSize) {
     if (x >= 4 && x < 7 && y == 6) return AsPixel(kGreen);
     return 0;
   }));
+}
+
+TEST_F(ImageObjectsTest, DrawBitmapOnARowImagePaintsWhatItPaintsOnADisplayImage) {
+  // A source with a different colour at every pixel, so that a row out of place shows.
+  constexpr int kWidth = 13, kHeight = 7;
+  ASSERT_NE(CreateImageObject(1, kWidth, kHeight), 0);
+  ASSERT_NE(StartDrawingOnImage(1), 0);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) DrawLine(x, y, 1, 0, RGB(20 * x, 30 * y, 255 - 10 * x - 5 * y));
+  StopDrawing();
+  const std::intptr_t source = ImageObjectHandle(1);
+
+  struct Case {
+    const char* what;
+    int width, height, x, y;
+  };
+  const Case cases[] = {
+      {"its own size at the origin", kWidth, kHeight, 0, 0},
+      {"a larger image", 20, 10, 3, 2},
+      {"its own size, moved and clipped", kWidth, kHeight, 2, -1},
+      {"a narrower image", 8, kHeight, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(CreateImageObject(2, c.width, c.height), 0);
+    ASSERT_NE(CreateRowImageObject(3, c.width, c.height), 0);
+    for (ImageNumber target : {2, 3}) {
+      ASSERT_NE(StartDrawingOnImage(target), 0);
+      DrawBitmap(source, c.x, c.y);
+      StopDrawing();
+    }
+    const Pixels expected = ReadPixels(ImageObjectHandle(2));
+    EXPECT_TRUE(PixelsAre(ReadPixels(ImageObjectHandle(3)), [&](int x, int y) { return expected.at(x, y); }));
+    EXPECT_NE(expected.at(c.x > 0 ? c.x : 0, c.y > 0 ? c.y : 0), 0u) << "nothing was drawn";
+  }
 }
 
 TEST_F(ImageObjectsTest, DrawBitmapOfAnIconUsesItsMask) {

@@ -136,6 +136,29 @@ TEST_F(ImageSavingTest, DrawnImageComesBackFromEveryFormat) {
   EXPECT_EQ(Bytes(bmp.begin() + top_left, bmp.begin() + top_left + 3), (Bytes{0, 0, 255}));
 }
 
+TEST_F(ImageSavingTest, RowImageIsWrittenToTheSameFilesAsADisplayImage) {
+  // Width 40 has no padding in its rows, 41 has three bytes.
+  for (const int width : {40, 41}) {
+    SCOPED_TRACE(width);
+    ASSERT_NE(CreateImageObject(1, width, 24), 0);
+    DrawBlocks(1, width, 24);
+    ASSERT_NE(CreateRowImageObject(2, width, 24), 0);
+    ASSERT_NE(StartDrawingOnImage(2), 0);
+    DrawBitmap(ImageObjectHandle(1), 0, 0);
+    StopDrawing();
+    for (const ImageFormatTag tag : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_PNG}) {
+      SCOPED_TRACE(tag);
+      ASSERT_EQ(SaveImageObject(1, Path(L"display.img").c_str(), tag, 8), 1);
+      ASSERT_EQ(SaveImageObject(2, Path(L"rows.img").c_str(), tag, 8), 1);
+      const Bytes display = ReadWideFile(WidePath(L"display.img"));
+      EXPECT_GT(display.size(), 100u);
+      EXPECT_EQ(ReadWideFile(WidePath(L"rows.img")), display);
+    }
+    ASSERT_EQ(SaveImageObject(2, Path(L"rows.bmp").c_str()), 1);
+    EXPECT_EQ(DecodeBmp(ReadWideFile(WidePath(L"rows.bmp"))).pixels, ImagePixels(1).pixels);
+  }
+}
+
 TEST_F(ImageSavingTest, BmpFileKeepsTheLayoutForOddWidths) {
   struct Case {
     int width;
