@@ -25,7 +25,11 @@ shots="$shots_scratch/shots"
 mkdir -p "$shots"
 folder=$(windows_path "$shots")
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# median [FORMAT]: of the numbers on standard input, printed with FORMAT (default %.0f).
+median() {
+  sort -n | awk -v format="${1:-%.0f}" '{ v[NR] = $1 }
+    END { if (NR) printf format, NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 # One timed shot: prints "ms bytes name"; fails on a timeout.
 time_shot() {
   local out
@@ -44,7 +48,7 @@ time_shots() {
 # one with import, so that whatever else the machine does falls on all three alike.
 bare_folder="$shots_scratch/bare"
 mkdir -p "$bare_folder"
-declare -A program_ms bare_ms import_ms program_bytes import_bytes
+declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio
 formats=(BMP JPEG PNG)
 for index in 0 1 2; do
   format=${formats[$index]}
@@ -60,7 +64,7 @@ for index in 0 1 2; do
     JPEG) target="$shots/import.jpg" options=(-quality 80) ;;
     PNG) target="$shots/import.png" options=() ;;
   esac
-  program_times=() program_sizes=() bare_times=() import_times=()
+  program_times=() program_sizes=() bare_times=() import_times=() ratios=()
   for round in $(seq "$shots_count"); do
     if ((round % 2)); then
       line=$(time_shot "$shots" 44)
@@ -74,6 +78,7 @@ for index in 0 1 2; do
     read -r _ size _ <<<"$line"
     program_sizes+=("$size")
     bare_times+=("${bare_line%% *}")
+    ratios+=("$(awk -v a="${program_times[-1]}" -v b="${bare_line%% *}" 'BEGIN { printf "%.3f", b ? a / b : 0 }')")
     rm -f "$shots"/*
     sleep 0.5
     start=$(date +%s%N)
@@ -87,6 +92,7 @@ for index in 0 1 2; do
   program_bytes[$format]=$(printf '%s\n' "${program_sizes[@]}" | median)
   bare_ms[$format]=$(printf '%s\n' "${bare_times[@]}" | median)
   import_ms[$format]=$(printf '%s\n' "${import_times[@]}" | median)
+  round_ratio[$format]=$(printf '%s\n' "${ratios[@]}" | median %.2f)
   driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
   wait "$bare" 2>/dev/null
   stop_program
@@ -96,14 +102,14 @@ done
 echo
 echo "Screenshot from the key press to the complete file, 1920 x 1080 x 24, median of $shots_count (ms):"
 echo
-echo "| format | Ekranix.exe | bare program | Ekranix / bare | import -window root | file, Ekranix | file, import |"
-echo "|---|---:|---:|---:|---:|---:|---:|"
+echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | file, Ekranix | file, import |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for format in "${formats[@]}"; do
   ratio=$(awk -v a="${program_ms[$format]}" -v b="${bare_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
   label=$format
   [ "$format" = JPEG ] && label="JPEG (85; import 80)"
-  printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" "$ratio" \
-    "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}"
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" "$ratio" \
+    "${round_ratio[$format]}" "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}"
 done
 
 # Memory: resident set of the program's process, at idle and at its peak during one
@@ -127,7 +133,7 @@ sleep 1
 peak_of_one_shot
 stop_program
 bitmap_kb=$((1920 * 1080 * 4 / 1024))
-rows_kb=$((1920 * 3 * 1081 / 1024))
+rows_kb=$((1920 * 3 * 1080 / 1024))
 echo
 echo "Memory of Ekranix.exe during a whole-screen PNG shot (resident, KiB):"
 echo
@@ -137,5 +143,5 @@ echo "| first after the start | $first_idle | $first_peak | $((first_peak - firs
 echo "| after 11 shots (idle holds the last grab) | $idle_kb | $peak_kb | $((peak_kb - idle_kb)) |"
 echo
 echo "Goal: at most two full-screen 32-bit bitmaps plus 4 MiB above idle = $((2 * bitmap_kb + 4096)) KiB."
-echo "A shot holds the new grab and the temporary image ($bitmap_kb KiB each) and the 24-bit rows"
-echo "handed to the writer ($rows_kb KiB)."
+echo "A shot holds the new grab ($bitmap_kb KiB) and the temporary image, whose 24-bit bits are the"
+echo "rows handed to the writer ($rows_kb KiB)."

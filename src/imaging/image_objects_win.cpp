@@ -309,17 +309,17 @@ void StopDrawing() {
 
 namespace {
 
-// A whole bitmap onto a bottom-up 24- or 32-bit DIB section of its size at (0, 0):
+// A whole bitmap of 24 or 32 bits onto a bottom-up 24-bit DIB section of its size at (0, 0):
 // GetDIBits straight into the section's bits gives the pixels BitBlt would, without the
 // intermediate copy in the section's format that the system makes for a BitBlt between
 // two formats. False (nothing drawn) where that does not apply.
 bool CopyIntoSectionBits(HGDIOBJ bitmap, const BITMAP& source, int x, int y) {
-  if (x != 0 || y != 0 || source.bmBitsPixel < 16) return false;  // fewer bits: the DC's colours count
+  // From fewer bits the two may round colours apart (or BitBlt uses the DC's colours).
+  if (x != 0 || y != 0 || source.bmBitsPixel < 24) return false;
   DIBSECTION target{};
   if (GetObjectW(drawing.targetBitmap, sizeof target, &target) != static_cast<int>(sizeof target)) return false;
   const BITMAPINFOHEADER& layout = target.dsBmih;
-  if (!target.dsBm.bmBits || layout.biCompression != BI_RGB || (layout.biBitCount != 24 && layout.biBitCount != 32))
-    return false;
+  if (!target.dsBm.bmBits || layout.biCompression != BI_RGB || layout.biBitCount != 24) return false;
   if (layout.biWidth != source.bmWidth || layout.biHeight != source.bmHeight) return false;
   BITMAPINFO info{};
   info.bmiHeader = layout;
