@@ -70,12 +70,19 @@ wait_popups() {
 }
 
 # Right button clicked on the tray icon: waits for the menu and prints its rectangle.
+# A click that reaches the program while it is still leaving the menu before (the popups
+# are gone, its tracking loop not yet) can open nothing, since one menu is tracked at a
+# time: then, with no popup open, it is clicked once more, at most three times in all.
 open_tray_menu() {
-  local point
-  point=$(tray_icon_point) || return 1
-  # shellcheck disable=SC2086
-  xdotool mousemove $point click 3
-  wait_popups 1 5000
+  local point attempt
+  for attempt in 1 2 3; do
+    point=$(tray_icon_point) || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove $point click 3
+    wait_popups 1 2500 && return 0
+    [ -z "$(open_popups)" ] || return 1
+  done
+  return 1
 }
 
 # Closes every open menu with a click on the empty screen far from them.
