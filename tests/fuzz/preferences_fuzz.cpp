@@ -26,7 +26,6 @@ const std::string& ScratchPath() {
     const char* folder = std::getenv("TMPDIR");
     std::string name = folder && *folder ? folder : "/tmp";
     name += "/ekranix-preferences-fuzz-" + std::to_string(getpid()) + ".ini";
-    std::atexit([] { std::remove(ScratchPath().c_str()); });
     return name;
   }();
   return path;
@@ -104,10 +103,7 @@ void CheckWritesReadBack(const std::vector<PlannedWrite>& writes) {
 
 bool StartsWithByteOrderMark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
+void CheckOneFile(const std::string& input) {
   WriteBytes(input);
 
   // Whatever the file holds: read the fixed keys and one taken from the input itself.
@@ -120,25 +116,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadPreferenceText(key, "default");
     ReadPreferenceNumber(key, -1);
   }
-  const std::vector<PlannedWrite> writes = PlanWrites(data, size);
+  const std::vector<PlannedWrite> writes =
+      PlanWrites(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
   DoWrites(writes);
   CheckWritesReadBack(writes);
   ClosePreferenceFile();
   const std::string rewritten = ReadBytes();
   if (writes.empty()) {
     Check(rewritten == input);
-    return 0;
+    return;
   }
 
   // An 8-bit file whose first key begins with the bytes EF BB BF is read in UTF-8 mode
   // once rewritten; its values then read differently by design. Only the sanitizers
   // judge such inputs.
-  if (!StartsWithByteOrderMark(input) && StartsWithByteOrderMark(rewritten)) return 0;
+  if (!StartsWithByteOrderMark(input) && StartsWithByteOrderMark(rewritten)) return;
 
   Check(OpenPreferenceFile(ScratchPath()) != 0);
   CheckWritesReadBack(writes);
   DoWrites(writes);
   ClosePreferenceFile();
   Check(ReadBytes() == rewritten);
+}
+
+}  // namespace
+
+// libFuzzer may leave without running atexit handlers: each input's file goes with it.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckOneFile(std::string(reinterpret_cast<const char*>(data), size));
+  std::remove(ScratchPath().c_str());
   return 0;
 }
