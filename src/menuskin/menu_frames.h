@@ -22,6 +22,11 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item);
 // item.hDC. Nothing for a non-window, a window without a menu bar or an empty bar. Returns 0.
 int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item);
 
+// Forgets the last (menu, action) pair, so that the next paint of any menu paints its frame.
+// Called when a menu opens (WM_INITMENU): an opening whose items are painted with the pair
+// the last opening ended on would otherwise keep the system's border.
+void ForgetLastFrame();
+
 // The last (menu, action) pair of the frame decision; null and 0 at start.
 HMENU LastFrameMenu();
 UINT LastFrameAction();

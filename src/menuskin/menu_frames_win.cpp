@@ -123,6 +123,11 @@ int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item) {
   return 0;
 }
 
+void ForgetLastFrame() {
+  lastFrameMenu = nullptr;
+  lastFrameAction = 0;
+}
+
 HMENU LastFrameMenu() { return lastFrameMenu; }
 UINT LastFrameAction() { return lastFrameAction; }
 

@@ -3,6 +3,7 @@
 #include "menuskin/gdi_drawing.h"
 #include "menuskin/item_painting.h"
 #include "menuskin/item_rules.h"
+#include "menuskin/menu_frames.h"
 #include "menuskin/skin_style.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
@@ -164,6 +165,8 @@ std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
   switch (message) {
     case WM_INITMENU:
       currentMenu = reinterpret_cast<HMENU>(wparam);
+      // Every opening gets its frame, also when the last one closed without a selection.
+      ForgetLastFrame();
       break;
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);

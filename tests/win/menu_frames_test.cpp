@@ -259,6 +259,43 @@ TEST_F(MenuFrames, FrameIsPaintedWhenThePaintKindChangesNotForASelection) {
   ReleaseDC(popup_->get(), dc);
 }
 
+// A menu closed without a selection (Escape, a click elsewhere) ends on a draw-entire paint;
+// the next opening starts with one for the same menu. WM_INITMENU, which every opening
+// sends, makes that paint frame the popup again.
+TEST_F(MenuFrames, EveryOpeningIsFramedAlsoAfterAnOpeningWithoutSelection) {
+  MenuSkinEnable(file_, 1, MENU_MODE_POPUP);
+  PlacePopup(600, 400);
+  HDC dc = GetDC(popup_->get());
+  // How many pixels of the frame's rings (above the item, which covers the rest) are wrong.
+  const auto wrong_ring_pixels = [&] {
+    FillWindow(popup_->get());
+    DRAWITEMSTRUCT draw = PopupDraw(file_, 11, ODA_DRAWENTIRE, dc);
+    MenuSkinWindowProc(plain_owner_->get(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    const WindowPicture picture(popup_->get());
+    const std::uint32_t frame = Px(120, 116, 86), back = Px(243, 243, 243);
+    int wrong = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+      wrong += picture.at(x, 0) != frame;
+      wrong += picture.at(x, picture.height() - 1) != frame;
+      if (x >= 3 && x < picture.width() - 2) wrong += (picture.at(x, 1) != back) + (picture.at(x, 2) != back);
+    }
+    for (int y = 0; y < 30; ++y) wrong += (picture.at(0, y) != frame) + (picture.at(picture.width() - 1, y) != frame);
+    return wrong;
+  };
+  for (const bool opening_message : {true, false}) {
+    SCOPED_TRACE(opening_message ? "WM_INITMENU between the paints" : "no WM_INITMENU between them");
+    MenuSkinWindowProc(plain_owner_->get(), WM_INITMENU, reinterpret_cast<WPARAM>(file_), 0);
+    EXPECT_EQ(wrong_ring_pixels(), 0) << "the first paint of an opening";
+    if (opening_message) MenuSkinWindowProc(plain_owner_->get(), WM_INITMENU, reinterpret_cast<WPARAM>(file_), 0);
+    const int wrong = wrong_ring_pixels();
+    if (opening_message)
+      EXPECT_EQ(wrong, 0) << "the first paint of the next opening";
+    else
+      EXPECT_GT(wrong, 400) << "the same paint kind within one opening paints no frame";
+  }
+  ReleaseDC(popup_->get(), dc);
+}
+
 // The menu-bar strip of a window, in window coordinates on its window device context.
 TEST_F(MenuFrames, BarStripIsFilledAndCarriesEveryItemsText) {
   FillWindow(owner_->get());
