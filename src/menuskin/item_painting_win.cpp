@@ -95,14 +95,42 @@ void PaintOpenBarItem(HDC dc, HDC gradient_dc, const RECT& item_rect, const RECT
 }
 
 void PaintCheckMark(HDC dc, int item_left, int text_left, const RECT& item_rect, bool selected, bool grayed,
-                    const MenuSkinStyle& style) {
+                    const MenuSkinStyle& style, int dpi) {
   const CheckColours colours = ChooseCheckColours(style, selected, grayed);
   const CheckMarkShape shape =
-      PlaceCheckMark(item_left, text_left, style.columnWidth, item_rect.top, item_rect.bottom);
+      PlaceCheckMark(item_left, text_left, style.columnWidth, item_rect.top, item_rect.bottom, dpi);
   const RECT box{shape.box.left, shape.box.top, shape.box.right, shape.box.bottom};
   if (HasColour(colours.fill)) FillSolid(dc, box, colours.fill);
   if (HasColour(colours.box)) FrameSolid(dc, box, colours.box);
   for (const Line& line : shape.tick) PenLine(dc, line.x1, line.y1, line.x2, line.y2, colours.mark);
+}
+
+// The icon's own width and height (0 for none).
+SIZE IconSize(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return SIZE{0, 0};
+  SIZE size = BitmapSize(info.hbmColor ? info.hbmColor : info.hbmMask);
+  if (!info.hbmColor) size.cy /= 2;  // a monochrome icon: the mask holds both halves
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return size;
+}
+
+// The item's icon in the place and size chosen: its drawing at that size when there is one;
+// else, at 96 DPI, the icon at that size, and at another DPI the icon at its own size,
+// centred on the place, so that no icon is ever stretched there.
+void PaintItemIcon(HDC dc, HICON icon, const IconPlacement& place, int dpi) {
+  if (const HICON drawing = IconDrawingFor(icon, place.size)) {
+    DrawIconEx(dc, place.x, place.y, drawing, place.size, place.size, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  if (dpi == BASE_DPI) {
+    DrawIconEx(dc, place.x, place.y, icon, place.size, place.size, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  const SIZE own = IconSize(icon);
+  DrawIconEx(dc, place.x + (place.size - own.cx) / 2, place.y + (place.size - own.cy) / 2, icon, own.cx, own.cy, 0,
+             nullptr, DI_NORMAL);
 }
 
 }  // namespace
@@ -138,7 +166,10 @@ ImageNumber CurrentGradientImage() { return gradientImage; }
 int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
   const MenuSkinStyle& style = CurrentMenuSkinStyle();
   const bool selected = selected_flag != 0;
-  const int column_width = ColumnWidthInUse();
+  // Sizes at the menu DPI; at 96 DPI the record's own.
+  const int dpi = MenuSkinDpi();
+  const auto scaled = [dpi](int pixels) { return ScaleToDpi(pixels, dpi); };
+  const int column_width = scaled(ColumnWidthInUse());
   const HDC dc = item.hDC;
   const HMENU menu = reinterpret_cast<HMENU>(item.hwndItem);
   RECT& rect = item.rcItem;
@@ -173,9 +204,9 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
     else
       PaintFramedFill(dc, gradient_dc.get(), rect, fill_rect, bar_item, look, style);
 
-    font.Select((bar_item || look.barOpen) ? style.barFont : ItemFontInUse());
+    font.Select((bar_item || look.barOpen) ? style.barFont : ItemFontAtMenuDpi());
     // The text start stays in the system's structure.
-    rect.left += (bar_item || look.barOpen) ? 6 : column_width + 4;
+    rect.left += (bar_item || look.barOpen) ? 6 : column_width + scaled(4);
     text_left = rect.left;
 
     const ItemTextParts parts = SplitItemText(text);
@@ -198,15 +229,16 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
   } else {
     // A separator; the left edge stays where it is.
     if (!selected) FillSolid(dc, rect, style.back);
+    const int band_left = rect.left + column_width + scaled(4), band_top = rect.top + scaled(2);
     if (!HasColour(style.separator)) {
-      RECT band{rect.left + column_width + 4, rect.top + 2, rect.right, rect.top + 4};
+      RECT band{band_left, band_top, rect.right, band_top + 2};  // the system edge is 2 pixels
       DrawEdge(dc, &band, BDR_SUNKENOUTER, BF_RECT);
     } else {
-      FillSolid(dc, RECT{rect.left + column_width + 4, rect.top + 2, rect.right, rect.top + 3}, style.separator);
+      FillSolid(dc, RECT{band_left, band_top, rect.right, band_top + scaled(1)}, style.separator);
     }
   }
 
-  font.Select(ItemFontInUse());
+  font.Select(ItemFontAtMenuDpi());
 
   if (!bar_item && (!selected || look.grayed) && columnImage.bitmap)
     BitBlt(dc, item_left, rect.top, columnImage.width, height, column_dc.get(), 0, 0, SRCCOPY);
@@ -215,12 +247,12 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
     FrameSolid(dc, RECT{item_left, rect.top, rect.right, rect.bottom}, look.frame);
 
   if ((item.itemState & ODS_CHECKED) && !bar_item)
-    PaintCheckMark(dc, item_left, text_left, rect, selected, look.grayed, style);
+    PaintCheckMark(dc, item_left, text_left, rect, selected, look.grayed, style, dpi);
 
   if (!bar_item && item.itemData != 0) {
-    const IconPlacement place = PlaceItemIcon(style.iconMode, style.columnWidth, height, text_left, rect.top);
-    DrawIconEx(dc, place.x, place.y, reinterpret_cast<HICON>(item.itemData), place.size, place.size, 0, nullptr,
-               DI_NORMAL);
+    const IconPlacement place = PlaceItemIconAtDpi(style.iconMode, style.columnWidth, height, text_left, rect.top,
+                                                   item_left, scaled(style.columnWidth), dpi);
+    PaintItemIcon(dc, reinterpret_cast<HICON>(item.itemData), place, dpi);
   }
   return 0;
 }

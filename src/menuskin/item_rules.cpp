@@ -1,6 +1,7 @@
 #include "menuskin/item_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "menuskin/gradients.h"
 
@@ -65,18 +66,36 @@ CheckColours ChooseCheckColours(const MenuSkinStyle& style, bool selected, bool 
   return {style.checkMarkGrayed, style.checkFillGrayed, style.checkBoxGrayed};
 }
 
-CheckMarkShape PlaceCheckMark(int item_left, int text_left, int column_width, int item_top, int item_bottom) {
+int ScaleToDpi(int pixels, int dpi) {
+  const long long product = static_cast<long long>(pixels) * dpi;
+  const long long half = BASE_DPI / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / BASE_DPI : -((-product + half) / BASE_DPI));
+}
+
+int NearestMenuIconSize(int pixels) {
+  int best = MENU_ICON_SIZES[0];
+  for (const int size : MENU_ICON_SIZES)
+    if (std::abs(size - pixels) <= std::abs(best - pixels)) best = size;
+  return best;
+}
+
+CheckMarkShape PlaceCheckMark(int item_left, int text_left, int column_width, int item_top, int item_bottom,
+                              int dpi) {
+  const auto s = [dpi](int pixels) { return ScaleToDpi(pixels, dpi); };
   CheckMarkShape shape{};
   // The box's left edge is counted back from the text, its right edge from the item's left
   // edge; the tick's middle lies between them.
+  const int column = s(column_width);
   const int text = text_left - item_left;
-  const int box_right = column_width - 2;
-  shape.box = Rect{text_left - (column_width + 3), item_top + 1, item_left + box_right, item_bottom - 1};
-  const int mx = item_left + text - (box_right + 16) / 2;
-  const int my = shape.box.top + (shape.box.bottom - shape.box.top) / 2 - 12;
-  shape.tick = {Line{mx - 1, my + 11, mx + 2, my + 14}, Line{mx - 1, my + 12, mx + 2, my + 15},
-                Line{mx - 1, my + 13, mx + 2, my + 16}, Line{mx + 2, my + 14, mx + 6, my + 10},
-                Line{mx + 2, my + 13, mx + 6, my + 9},  Line{mx + 2, my + 12, mx + 6, my + 8}};
+  const int box_right = column - s(2);
+  shape.box = Rect{text_left - (column + s(3)), item_top + s(1), item_left + box_right, item_bottom - s(1)};
+  const int mx = item_left + text - (box_right + s(16)) / 2;
+  const int my = shape.box.top + (shape.box.bottom - shape.box.top) / 2 - s(12);
+  // Two strokes, each of parallel one-pixel lines a row apart: the short one down to the
+  // right, the long one up to the right from where the short one ends.
+  const int lines = s(3);
+  for (int i = 0; i < lines; ++i) shape.tick.push_back(Line{mx - s(1), my + s(11) + i, mx + s(2), my + s(14) + i});
+  for (int i = 0; i < lines; ++i) shape.tick.push_back(Line{mx + s(2), my + s(14) - i, mx + s(6), my + s(10) - i});
   return shape;
 }
 
@@ -103,6 +122,15 @@ IconPlacement PlaceItemIcon(int icon_mode, int column_width, int item_height, in
       return {row.size, text_left - (k / 2 + row.xBack), item_top + (h / 2 - row.yBack)};
   }
   return {16, text_left - (k / 2 + 12), item_top + (h / 2 - 8)};
+}
+
+IconPlacement PlaceItemIconAtDpi(int icon_mode, int column_width, int item_height, int text_left, int item_top,
+                                 int item_left, int column_at_dpi, int dpi) {
+  if (dpi == BASE_DPI) return PlaceItemIcon(icon_mode, column_width, item_height, text_left, item_top);
+  const int height_at_base = item_height * BASE_DPI / dpi;
+  const int base_size = PlaceItemIcon(icon_mode, column_width, height_at_base, text_left, item_top).size;
+  const int size = NearestMenuIconSize(ScaleToDpi(base_size, dpi));
+  return {size, item_left + (column_at_dpi - size) / 2, item_top + (item_height - size) / 2};
 }
 
 ItemTextParts SplitItemText(const std::string& text) {

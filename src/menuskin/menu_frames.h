@@ -14,9 +14,18 @@ void PaintFrameWhenPaintKindChanges(HWND window, const DRAWITEMSTRUCT& item);
 
 // The frame of the popup window that item.hDC draws on: an outer line in windowFrame, two
 // inner rings in back, a 2-pixel line in columnLeft down the inner left edge, and the joint
-// to the item of window's menu bar that opened it. Nothing when the context has no window
+// to the item of window's menu bar that opened it. At a menu DPI other than 96 the lines
+// are as many pixels wide as ScaleToDpi makes them. Nothing when the context has no window
 // or belongs to `window` itself. Returns 0.
 int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item);
+
+// Asks the system not to round the corners of the popup window that item.hDC draws on
+// (Windows 11 rounds popup menus, which would clip the painted square frame), once per
+// popup window. Nothing where the system has no such setting, for a context without a
+// window or one that belongs to `window` itself. Menus drawn by the system keep its corners.
+void SquarePopupCorners(HWND window, const DRAWITEMSTRUCT& item);
+// The popup window SquarePopupCorners last asked for; null before the first.
+HWND LastSquaredPopup();
 
 // The background of window's menu bar in barBack and the texts of all its items, on
 // item.hDC. Nothing for a non-window, a window without a menu bar or an empty bar. Returns 0.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menuskin/gdi_drawing.h"
+#include "menuskin/item_rules.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
 #include "runtime/wide_text.h"
@@ -13,6 +14,7 @@ namespace {
 
 HMENU lastFrameMenu = nullptr;
 UINT lastFrameAction = 0;
+HWND lastSquaredPopup = nullptr;
 
 // MN_GETHMENU: the menu a popup menu window shows.
 constexpr UINT kGetShownMenu = 0x01E1;
@@ -61,11 +63,15 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
     ScopedWindowDC popup_dc(popup);
     const HDC dc = popup_dc.get();
     const RECT m{0, 0, outer.right - outer.left, outer.bottom - outer.top};
-    FrameSolid(dc, m, style.windowFrame);
-    FrameSolid(dc, Shrunk(m, 1), style.back);
-    FrameSolid(dc, Shrunk(m, 2), style.back);
+    // At 96 DPI: the outer line, two rings and a 2-pixel column line from x 2.
+    const int dpi = MenuSkinDpi();
+    const int outer_line = ScaleToDpi(1, dpi), rings = ScaleToDpi(3, dpi);
+    for (int ring = 0; ring < rings; ++ring)
+      FrameSolid(dc, Shrunk(m, ring), ring < outer_line ? style.windowFrame : style.back);
     // The icon column's colour carried to the frame.
-    PenLine(dc, m.left + 2, m.top + 3, m.left + 2, m.bottom - 3, style.columnLeft, 2);
+    const int line_left = ScaleToDpi(2, dpi);
+    PenLine(dc, m.left + line_left, m.top + rings, m.left + line_left, m.bottom - rings, style.columnLeft,
+            ScaleToDpi(2, dpi));
     const int bar_width = bar_item.right - bar_item.left;
     const int e = style.barOpen3d == 1 ? bar_width - 3 : bar_width - 1;
     if (joint == 1) PenLine(dc, m.left + 1, m.top, m.left + e, m.top, style.back);
@@ -87,6 +93,23 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
   }
   return 0;
 }
+
+void SquarePopupCorners(HWND window, const DRAWITEMSTRUCT& item) {
+  const HWND popup = WindowFromDC(item.hDC);
+  if (!popup || popup == window || popup == lastSquaredPopup) return;
+  lastSquaredPopup = popup;
+  // DwmSetWindowAttribute with DWMWA_WINDOW_CORNER_PREFERENCE (33) = DWMWCP_DONOTROUND (1),
+  // which only Windows 11 knows; older systems answer an error, which changes nothing.
+  using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, const void*, DWORD);
+  static const SetAttribute set_attribute = [] {
+    const HMODULE dwm = LoadLibraryW(L"dwmapi.dll");  // kept for the life of the process
+    return dwm ? reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute"))) : nullptr;
+  }();
+  constexpr DWORD kCornerPreference = 33, kDoNotRound = 1;
+  if (set_attribute) set_attribute(popup, kCornerPreference, &kDoNotRound, sizeof kDoNotRound);
+}
+
+HWND LastSquaredPopup() { return lastSquaredPopup; }
 
 int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item) {
   if (!IsWindow(window)) return 0;

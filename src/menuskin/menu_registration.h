@@ -28,8 +28,17 @@ int MenuSkinEnable(HMENU menu, int enable, int mode);
 // MenuSkinEnable, which clears the icons. Always returns 0.
 int MenuSkinSetItemIcon(HMENU menu, UINT item, HICON icon);
 
+// A drawing of an item icon at another size: where items are painted at a DPI whose icon
+// size is `size` (item_rules.h), an item whose icon is `icon` shows `drawing` instead, at
+// its own size. An icon without a drawing of that size is drawn at its own size, never
+// stretched (at 96 DPI, at the size the style gives, as always). The handles are the
+// caller's and must live as long as the menus show them. A non-icon does nothing.
+void MenuSkinAddIconDrawing(HICON icon, int size, HICON drawing);
+
 // The message hook: WM_INITMENU, WM_MEASUREITEM, WM_DRAWITEM (menu items only) and
-// WM_EXITMENULOOP are served; every message is answered HOOK_PASS_ON.
+// WM_EXITMENULOOP are served; every message is answered HOOK_PASS_ON. WM_INITMENU also takes
+// the DPI where the menu opens (MenuSkinSetDpi) and, when it changed, has the system measure
+// the registered menus' items again.
 std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // --- Inside the engine
@@ -47,5 +56,10 @@ std::string MenuItemTextAt(HMENU menu, int position);
 int IsMenuBarPopup(HMENU menu, UINT id, HWND window);
 // The menu the engine is working on (null at start).
 HMENU CurrentMenu();
+// The drawing of the icon at that size given to MenuSkinAddIconDrawing; null when none.
+HICON IconDrawingFor(HICON icon, int size);
+// The DPI of the monitor under the mouse pointer, where a popup menu opens: the monitor's own
+// DPI where the system tells it (Windows 8.1 and later), else the system DPI.
+int DpiAtMenuOpening();
 
 }  // namespace ekranix::menuskin

@@ -8,11 +8,21 @@
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
 
+#include <vector>
+
 namespace ekranix::menuskin {
 
 namespace {
 
 HMENU currentMenu = nullptr;
+
+// The larger drawings of item icons.
+struct IconDrawing {
+  HICON icon;
+  int size;
+  HICON drawing;
+};
+std::vector<IconDrawing> iconDrawings;
 
 // Submenus are converted down to this level below the registered menu; deeper ones are
 // left to the system.
@@ -44,6 +54,27 @@ void ConvertSubmenus(HMENU parent, int enable, int level) {
   }
 }
 
+// The system keeps the sizes it measured until an item changes: setting each item's type to
+// what it is makes it measure the menu again, at the new DPI.
+void TouchMenuItems(HMENU menu, int level) {
+  for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    if (GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info))
+      SetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info);
+    const HMENU submenu = GetSubMenu(menu, position);
+    if (submenu && level < kSubmenuLevels) TouchMenuItems(submenu, level + 1);
+  }
+}
+
+void TakeDpiOfOpening() {
+  const int dpi = DpiAtMenuOpening();
+  if (dpi == MenuSkinDpi()) return;
+  MenuSkinSetDpi(dpi);
+  for (const RegisteredMenu& entry : RegisteredMenus()) TouchMenuItems(static_cast<HMENU>(entry.menu), 0);
+}
+
 void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& measure) {
   std::string text = MenuItemTextById(measure.itemID);
   bool bar = false;
@@ -52,27 +83,31 @@ void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& measure) {
     bar = true;
     text = WithoutAmpersands(text);
   }
+  // Sizes at the menu DPI (the same as the record's at 96 DPI).
+  const int dpi = MenuSkinDpi();
+  const int column = ScaleToDpi(ColumnWidthInUse(), dpi);
   if (text.empty()) {
-    measure.itemWidth = static_cast<UINT>(ColumnWidthInUse() + 4);
-    measure.itemHeight = 5;
+    measure.itemWidth = static_cast<UINT>(column + ScaleToDpi(4, dpi));
+    measure.itemHeight = static_cast<UINT>(ScaleToDpi(5, dpi));
     return;
   }
   const MenuSkinStyle& style = CurrentMenuSkinStyle();
   ScopedGetDC dc(window);
   ScopedDCFont font(dc.get());
-  font.Select(bar ? style.barFont : ItemFontInUse());
+  font.Select(bar ? style.barFont : ItemFontAtMenuDpi());
   // The whole text, a tab and the accelerator after it included, and in popup items every
   // '&' as it stands.
   const std::wstring wide = runtime::WideFromText(text);
   SIZE size{};
   GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
-  measure.itemWidth = static_cast<UINT>(bar ? size.cx : size.cx + ColumnWidthInUse() + 10);
-  measure.itemHeight = static_cast<UINT>(size.cy + style.itemPadding);
+  measure.itemWidth = static_cast<UINT>(bar ? size.cx : size.cx + column + ScaleToDpi(10, dpi));
+  measure.itemHeight = static_cast<UINT>(size.cy + ScaleToDpi(style.itemPadding, dpi));
 }
 
 void DrawMenuItem(HWND window, DRAWITEMSTRUCT& draw) {
   SetBkMode(draw.hDC, TRANSPARENT);
   currentMenu = reinterpret_cast<HMENU>(draw.hwndItem);
+  if (draw.itemAction == ODA_DRAWENTIRE) SquarePopupCorners(window, draw);
   PaintMenuItem(window, IsSelectedItemState(draw.itemState) ? 1 : 0, draw);
 }
 
@@ -165,6 +200,7 @@ std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
   switch (message) {
     case WM_INITMENU:
       currentMenu = reinterpret_cast<HMENU>(wparam);
+      TakeDpiOfOpening();
       // Every opening gets its frame, also when the last one closed without a selection.
       ForgetLastFrame();
       break;
@@ -187,5 +223,39 @@ std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
 }
 
 HMENU CurrentMenu() { return currentMenu; }
+
+void MenuSkinAddIconDrawing(HICON icon, int size, HICON drawing) {
+  ICONINFO info{};
+  if (!icon || !drawing || !GetIconInfo(drawing, &info)) return;
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  for (IconDrawing& entry : iconDrawings)
+    if (entry.icon == icon && entry.size == size) {
+      entry.drawing = drawing;
+      return;
+    }
+  iconDrawings.push_back(IconDrawing{icon, size, drawing});
+}
+
+HICON IconDrawingFor(HICON icon, int size) {
+  for (const IconDrawing& entry : iconDrawings)
+    if (entry.icon == icon && entry.size == size) return entry.drawing;
+  return nullptr;
+}
+
+int DpiAtMenuOpening() {
+  // GetDpiForMonitor of shcore.dll, MDT_EFFECTIVE_DPI.
+  using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const ForMonitor for_monitor = [] {
+    const HMODULE shcore = LoadLibraryW(L"shcore.dll");  // kept for the life of the process
+    return shcore ? reinterpret_cast<ForMonitor>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor"))) : nullptr;
+  }();
+  POINT cursor{};
+  UINT x = 0, y = 0;
+  if (for_monitor && GetCursorPos(&cursor) &&
+      for_monitor(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), 0, &x, &y) == S_OK && y > 0)
+    return static_cast<int>(y);
+  return SystemDpi();
+}
 
 }  // namespace ekranix::menuskin

@@ -117,6 +117,9 @@ FontHandle itemFontInUse = nullptr;
 int columnWidthInUse = 20;
 FontHandle menuFont = nullptr;
 bool menuFontMade = false;
+int menuDpi = 96;
+FontHandle dpiFont = nullptr;  // the menu font at dpiFontDpi
+int dpiFontDpi = 0;
 
 }  // namespace
 
@@ -154,5 +157,18 @@ const MenuSkinStyle& CurrentMenuSkinStyle() { return record; }
 FontHandle ItemFontInUse() { return itemFontInUse; }
 int ColumnWidthInUse() { return columnWidthInUse; }
 FontHandle MenuSkinMenuFont() { return menuFont; }
+
+void MenuSkinSetDpi(int dpi) { menuDpi = dpi > 0 ? dpi : 96; }
+int MenuSkinDpi() { return menuDpi; }
+
+FontHandle ItemFontAtMenuDpi() {
+  if (!itemFontInUse || itemFontInUse != menuFont || menuDpi == SystemDpi()) return itemFontInUse;
+  if (dpiFontDpi != menuDpi) {
+    DeleteMenuFont(dpiFont);
+    dpiFont = MenuFontForDpi(menuDpi);
+    dpiFontDpi = menuDpi;
+  }
+  return dpiFont ? dpiFont : itemFontInUse;
+}
 
 }  // namespace ekranix::menuskin

@@ -95,10 +95,25 @@ FontHandle ItemFontInUse();    // the record's itemFont at the last selection
 int ColumnWidthInUse();        // 20 before the first selection, then the record's columnWidth
 FontHandle MenuSkinMenuFont(); // the font MenuSkinInit made (kept until the process ends)
 
+// --- The DPI menus are measured and painted at
+// The record's sizes are for 96 DPI (item_rules.h scales them). The engine takes the DPI of
+// the monitor where a menu opens when it opens; 96 until then. A value below 1 counts as 96.
+void MenuSkinSetDpi(int dpi);
+int MenuSkinDpi();
+// The font item texts are measured and painted with at the menu DPI: ItemFontInUse, or, when
+// that is the menu font and the menu DPI is not the system's, the menu font made for the menu
+// DPI (kept until the DPI changes again).
+FontHandle ItemFontAtMenuDpi();
+
 // --- What the record needs of the system (Windows bodies in skin_system_win.cpp; on other
 // systems the classic Windows colours and no font)
 // The system menu font from the non-client metrics; a new font on every call.
 FontHandle MenuFont();
+// The system menu font as it is at another DPI; a new font on every call (null without one).
+FontHandle MenuFontForDpi(int dpi);
+void DeleteMenuFont(FontHandle font);
+// The DPI the system's own metrics (and MenuFont) are for.
+int SystemDpi();
 SystemMenuColours ReadSystemMenuColours();
 
 }  // namespace ekranix::menuskin

@@ -6,6 +6,9 @@
 namespace ekranix::menuskin {
 
 FontHandle MenuFont() { return nullptr; }
+FontHandle MenuFontForDpi(int) { return nullptr; }
+void DeleteMenuFont(FontHandle) {}
+int SystemDpi() { return 96; }
 
 SystemMenuColours ReadSystemMenuColours() {
   SystemMenuColours colours;

@@ -7,13 +7,52 @@
 
 namespace ekranix::menuskin {
 
-FontHandle MenuFont() {
-  // The layout without iPaddedBorderWidth, which every Windows accepts. The wide form keeps
-  // the face name intact whatever the system's code page.
+namespace {
+
+// The layout without iPaddedBorderWidth, which every Windows accepts. The wide form keeps
+// the face name intact whatever the system's code page.
+NONCLIENTMETRICSW EmptyMetrics() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = offsetof(NONCLIENTMETRICSW, lfMessageFont) + sizeof(metrics.lfMessageFont);
+  return metrics;
+}
+
+}  // namespace
+
+FontHandle MenuFont() {
+  NONCLIENTMETRICSW metrics = EmptyMetrics();
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
   return CreateFontIndirectW(&metrics.lfMenuFont);
+}
+
+FontHandle MenuFontForDpi(int dpi) {
+  NONCLIENTMETRICSW metrics = EmptyMetrics();
+  // Windows 10 1607 and later give the metrics of any DPI; elsewhere the system DPI's font
+  // height is scaled.
+  using ForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+  static const auto for_dpi =
+      reinterpret_cast<ForDpi>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  if (!for_dpi || !for_dpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0, static_cast<UINT>(dpi))) {
+    metrics = EmptyMetrics();
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
+    metrics.lfMenuFont.lfHeight = MulDiv(metrics.lfMenuFont.lfHeight, dpi, SystemDpi());
+  }
+  return CreateFontIndirectW(&metrics.lfMenuFont);
+}
+
+void DeleteMenuFont(FontHandle font) {
+  if (font) DeleteObject(static_cast<HFONT>(font));
+}
+
+int SystemDpi() {
+  static int dpi = 0;
+  if (dpi == 0) {
+    const HDC screen = GetDC(nullptr);
+    dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    if (dpi <= 0) dpi = 96;
+  }
+  return dpi;
 }
 
 SystemMenuColours ReadSystemMenuColours() {
