@@ -33,9 +33,9 @@ bench: build
 fuzz: build
 	@scripts/fuzz $(BUILD)
 
-# Draws the five icon files again from tools/icongen.cpp.
+# Draws the five icon files and the larger menu icons again from tools/icongen.cpp.
 icons: build
-	@$(BUILD)/host/icongen resources
+	@mkdir -p resources/larger && $(BUILD)/host/icongen resources
 
 clean:
 	rm -rf $(BUILD)

@@ -16,8 +16,9 @@ foreach(layer IN LISTS EKRANIX_LAYERS)
 endforeach()
 list(REMOVE_ITEM EKRANIX_WINDOWS_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main_win.cpp)
 
-# The five icon files become byte arrays in the program's data (embedded_icons.h).
-file(GLOB EKRANIX_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.ico)
+# The five icon files (and the larger menu icons) become byte arrays in the program's data (embedded_icons.h).
+file(GLOB EKRANIX_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.ico
+     ${CMAKE_SOURCE_DIR}/resources/larger/*.ico)
 set(EKRANIX_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/embedded_icons.cpp)
 add_custom_command(
   OUTPUT ${EKRANIX_ICON_SOURCE}

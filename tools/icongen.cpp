@@ -1,8 +1,10 @@
 // icongen FOLDER: draws the program's five icons and writes them into FOLDER as .ico files,
 // each one image: camera.ico (32x32, 32 bits with alpha), exit.ico, folder.ico and
 // about.ico (16x16, 24 bits with a mask) and settings.ico (16x16, 32 bits with alpha).
-// The pictures are drawn from shapes at 8x8 samples per pixel, so the same program always
-// writes the same bytes.
+// The four menu icons are drawn again, from the same shapes, at 20, 24 and 32 pixels for
+// menus at 120, 144 and 192 DPI, into FOLDER/larger/NAME-SIZE.ico (one image each, the depth
+// of their 16-pixel file). The pictures are drawn from shapes at 8x8 samples per pixel, so the
+// same program always writes the same bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,17 +20,24 @@ struct Colour {
 
 constexpr int kSamples = 8;
 
-// Painter's canvas: each sample holds a colour and a coverage (alpha).
+// Painter's canvas: each sample holds a colour and a coverage (alpha). Shapes are given in
+// units of a picture `units` pixels wide, drawn `size` pixels wide.
 class Canvas {
  public:
-  explicit Canvas(int size) : size_(size), samples_(size * kSamples * size * kSamples) {}
+  explicit Canvas(int size, int units = 0)
+      : size_(size), units_(units ? units : size), samples_(size * kSamples * size * kSamples) {}
 
-  // Paints every sample whose centre (in pixel units) lies inside the shape.
+  // Paints every sample whose centre (in picture units) lies inside the shape.
   void Fill(const std::function<bool(float, float)>& inside, Colour colour, float opacity = 1.0f) {
     const int side = size_ * kSamples;
+    const float scale = static_cast<float>(units_) / size_;
     for (int sy = 0; sy < side; ++sy)
       for (int sx = 0; sx < side; ++sx) {
-        const float x = (sx + 0.5f) / kSamples, y = (sy + 0.5f) / kSamples;
+        float x = (sx + 0.5f) / kSamples, y = (sy + 0.5f) / kSamples;
+        if (units_ != size_) {
+          x *= scale;
+          y *= scale;
+        }
         if (!inside(x, y)) continue;
         Sample& s = samples_[sy * side + sx];
         const float keep = 1.0f - opacity;
@@ -65,6 +74,7 @@ class Canvas {
     float r = 0, g = 0, b = 0, a = 0;
   };
   int size_;
+  int units_;
   std::vector<Sample> samples_;
 };
 
@@ -126,8 +136,8 @@ Canvas DrawCamera() {
   return c;
 }
 
-Canvas DrawExit() {
-  Canvas c(16);
+Canvas DrawExit(int size = 16) {
+  Canvas c(size, 16);
   const Colour dark = Rgb(150, 0, 0), red = Rgb(230, 30, 30);
   c.Fill(Stroke(3, 3, 13, 13, 4.2f), dark);
   c.Fill(Stroke(13, 3, 3, 13, 4.2f), dark);
@@ -136,8 +146,8 @@ Canvas DrawExit() {
   return c;
 }
 
-Canvas DrawFolder() {
-  Canvas c(16);
+Canvas DrawFolder(int size = 16) {
+  Canvas c(size, 16);
   const Colour edge = Rgb(170, 120, 0), yellow = Rgb(255, 205, 50), front = Rgb(255, 225, 110);
   c.Fill(Box(0.5f, 2.5f, 7, 6, 1), edge);                   // tab
   c.Fill(Box(0.5f, 4, 15.5f, 14.5f, 1), edge);              // back
@@ -150,8 +160,8 @@ Canvas DrawFolder() {
   return c;
 }
 
-Canvas DrawSettings() {
-  Canvas c(16);
+Canvas DrawSettings(int size = 16) {
+  Canvas c(size, 16);
   // screwdriver: from the bottom left to the top right
   c.Fill(Stroke(6.5f, 9.5f, 14, 2, 1.6f), Rgb(150, 155, 165));
   c.Fill(Stroke(1.8f, 14.2f, 6.3f, 9.7f, 3.4f), Rgb(200, 30, 30));
@@ -164,8 +174,8 @@ Canvas DrawSettings() {
   return c;
 }
 
-Canvas DrawAbout() {
-  Canvas c(16);
+Canvas DrawAbout(int size = 16) {
+  Canvas c(size, 16);
   c.Fill(Disc(8, 8, 7.6f), Rgb(10, 60, 160));
   c.Fill(Disc(8, 8, 6.8f), Rgb(30, 110, 220));
   const Colour white = Rgb(255, 255, 255);
@@ -266,5 +276,19 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const struct {
+    const char* name;
+    Canvas (*draw)(int);
+    int bits;
+  } menu_icons[] = {{"exit", DrawExit, 24}, {"folder", DrawFolder, 24}, {"settings", DrawSettings, 32},
+                    {"about", DrawAbout, 24}};
+  for (const auto& icon : menu_icons)
+    for (const int size : {20, 24, 32}) {
+      const std::string name = std::string("larger/") + icon.name + "-" + std::to_string(size) + ".ico";
+      if (!WriteFile(folder + "/" + name, IconFile(icon.draw(size), icon.bits))) {
+        std::fprintf(stderr, "icongen: cannot write %s/%s (does the folder exist?)\n", folder.c_str(), name.c_str());
+        return 1;
+      }
+    }
   return 0;
 }

@@ -82,6 +82,7 @@ void StartUp() {
   imaging::CatchIconImage(3, resources::kFolderIcon.data, resources::kFolderIcon.size);
   imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
   imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
+  LoadLargerMenuIcons();  // images 6 to 17, for menus at higher DPI
 
   // 9. The tray menu and its style, applied also when the menu was not made.
   BuildTrayMenu();

@@ -26,6 +26,15 @@ std::string AboutText();
 // Nothing checked or disabled. When the menu cannot be made, nothing else is done.
 void BuildTrayMenu();
 
+// The menu icons' images: 2 exit, 3 screenshot folder, 4 settings, 5 about (loaded at
+// start-up from their files), and their larger drawings, images 6 to 17: for each of the four
+// in that order, 20, 24 and 32 pixels.
+constexpr int MENU_ICON_IMAGE_FIRST = 2;
+constexpr int MENU_ICON_DRAWING_IMAGE_FIRST = 6;
+// Loads images 6 to 17 and gives the skin engine each as a drawing of its 16-pixel icon, for
+// menus painted at 120, 144 and 192 DPI. After images 2 to 5 are loaded.
+void LoadLargerMenuIcons();
+
 // Carries out the command of an EVENT_MENU event; other ids do nothing.
 //   1: opens the folder in the settings window's folder box (as it stands, stored or not)
 //      in the shell's file browser, when the box names an existing folder; else nothing.

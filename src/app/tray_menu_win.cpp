@@ -1,7 +1,12 @@
 #include "app/tray_menu.h"
 
+#include <windows.h>
+
 #include "app/app_state.h"
 #include "app/settings_window.h"
+#include "embedded_icons.h"
+#include "imaging/image_objects.h"
+#include "menuskin/menu_registration.h"
 #include "runtime/popup_menus.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"
@@ -53,6 +58,22 @@ void BuildTrayMenu() {
   runtime::AppendMenuItem(MENU_ABOUT, ABOUT_TITLE);
   runtime::AppendMenuSeparator();
   runtime::AppendMenuItem(MENU_EXIT, "Выход");
+}
+
+void LoadLargerMenuIcons() {
+  // In the order of images 2 to 5.
+  const resources::EmbeddedIcon* const larger[] = {resources::kExitIconLarger, resources::kFolderIconLarger,
+                                                   resources::kSettingsIconLarger, resources::kAboutIconLarger};
+  int image = MENU_ICON_DRAWING_IMAGE_FIRST;
+  for (int icon = 0; icon < 4; ++icon) {
+    const auto small = reinterpret_cast<HICON>(imaging::ImageObjectHandle(MENU_ICON_IMAGE_FIRST + icon));
+    for (int size = 0; size < 3; ++size, ++image) {
+      const resources::EmbeddedIcon& file = larger[icon][size];
+      imaging::CatchIconImage(image, file.data, file.size);
+      menuskin::MenuSkinAddIconDrawing(small, resources::kLargerIconSizes[size],
+                                       reinterpret_cast<HICON>(imaging::ImageObjectHandle(image)));
+    }
+  }
 }
 
 void RunMenuCommand(int item) {

@@ -88,19 +88,88 @@ TEST(Icons, EachFileHasOneImageOfItsSizeAndDepth) {
   }
 }
 
+// The larger drawings of the four menu icons, beside their 16-pixel files.
+struct LargerCase {
+  const char* name;
+  const EmbeddedIcon* icons;  // at kLargerIconSizes
+  int bits;
+};
+const LargerCase kLarger[] = {
+    {"exit", ekranix::resources::kExitIconLarger, 24},
+    {"folder", ekranix::resources::kFolderIconLarger, 24},
+    {"settings", ekranix::resources::kSettingsIconLarger, 32},
+    {"about", ekranix::resources::kAboutIconLarger, 24},
+};
+
+size_t IconFileSize(int size, int bits) {
+  const size_t colour_row = (size * bits / 8 + 3) / 4 * 4, mask_row = (size + 31) / 32 * 4;
+  return 22 + 40 + size * (colour_row + mask_row);
+}
+
+TEST(Icons, LargerMenuIconsAreOneImageOfTheirSizeAndTheDepthOfTheirSmallFile) {
+  for (const LargerCase& c : kLarger)
+    for (int i = 0; i < 3; ++i) {
+      const int size = ekranix::resources::kLargerIconSizes[i];
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size));
+      const EmbeddedIcon& icon = c.icons[i];
+      ASSERT_EQ(icon.size, IconFileSize(size, c.bits));
+      EXPECT_EQ(U16(icon.data + 4), 1u);  // one directory entry
+      EXPECT_EQ(icon.data[6], size);
+      EXPECT_EQ(icon.data[7], size);
+      EXPECT_EQ(U16(icon.data + 6 + 6), static_cast<unsigned>(c.bits));
+      EXPECT_EQ(U32(icon.data + 22 + 4), static_cast<uint32_t>(size));
+      EXPECT_EQ(U32(icon.data + 22 + 8), static_cast<uint32_t>(size * 2));
+    }
+  // The file sizes of the exact files come out of the same arithmetic.
+  EXPECT_EQ(IconFileSize(16, 24), 894u);
+  EXPECT_EQ(IconFileSize(16, 32), 1150u);
+}
+
+TEST(Icons, LargerMenuIconsShowTheirSubjectsWhereTheSmallOnesDo) {
+  using namespace ekranix::resources;
+  for (int i = 0; i < 3; ++i) {
+    const int size = kLargerIconSizes[i];
+    SCOPED_TRACE(size);
+    // A point of the 16-pixel picture, at this size.
+    const auto at = [size](const EmbeddedIcon& icon, int x, int y) {
+      return PixelAt(icon, x * size / 16, y * size / 16);
+    };
+    EXPECT_TRUE(IsRed(at(kExitIconLarger[i], 8, 8))) << "cross centre";
+    EXPECT_FALSE(at(kExitIconLarger[i], 8, 1).visible) << "between the arms";
+    EXPECT_TRUE(IsYellow(at(kFolderIconLarger[i], 3, 12))) << "folder body";
+    EXPECT_TRUE(IsGreen(at(kFolderIconLarger[i], 10, 3))) << "arrow";
+    EXPECT_TRUE(IsBlue(at(kAboutIconLarger[i], 2, 8))) << "disc";
+    EXPECT_TRUE(IsWhite(at(kAboutIconLarger[i], 8, 12))) << "dot of the question mark";
+    EXPECT_FALSE(at(kAboutIconLarger[i], 0, 0).visible);
+    EXPECT_TRUE(at(kSettingsIconLarger[i], 8, 8).visible) << "where the tools cross";
+    EXPECT_FALSE(PixelAt(kSettingsIconLarger[i], 0, 0).visible) << "above the hammer's head";
+    EXPECT_FALSE(PixelAt(kSettingsIconLarger[i], size - 1, 0).visible) << "beyond the screwdriver's tip";
+  }
+}
+
 TEST(Icons, TheGeneratorStillDrawsTheCommittedFiles) {
   const char* binary_dir = std::getenv("EKRANIX_BINARY_DIR");
   const char* source_dir = std::getenv("EKRANIX_SOURCE_DIR");
   ASSERT_TRUE(binary_dir && source_dir) << "run through ctest, which sets EKRANIX_BINARY_DIR and EKRANIX_SOURCE_DIR";
   const std::string binary = binary_dir, source = source_dir;
   const std::string folder = binary + "/icons-again";
-  ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && '" + binary + "/icongen' '" + folder + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "/larger' && '" + binary + "/icongen' '" + folder + "'").c_str()), 0);
   for (const IconCase& c : kIcons) {
     SCOPED_TRACE(c.file);
     const std::string drawn = ReadFile(folder + "/" + c.file);
     EXPECT_EQ(drawn, ReadFile(source + "/resources/" + c.file));
     EXPECT_EQ(drawn, std::string(reinterpret_cast<const char*>(c.icon->data), c.icon->size));
   }
+  for (const LargerCase& c : kLarger)
+    for (int i = 0; i < 3; ++i) {
+      const std::string file = std::string("larger/") + c.name + "-" +
+                               std::to_string(ekranix::resources::kLargerIconSizes[i]) + ".ico";
+      SCOPED_TRACE(file);
+      const std::string drawn = ReadFile(folder + "/" + file);
+      EXPECT_FALSE(drawn.empty());
+      EXPECT_EQ(drawn, ReadFile(source + "/resources/" + file));
+      EXPECT_EQ(drawn, std::string(reinterpret_cast<const char*>(c.icons[i].data), c.icons[i].size));
+    }
 }
 
 TEST(Icons, PicturesShowTheirSubjects) {
