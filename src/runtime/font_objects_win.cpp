@@ -1,6 +1,8 @@
 // Numbered fonts.
 #include <windows.h>
 
+#include <vector>
+
 #include "runtime/numbered_table.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_layer_win.h"
@@ -19,14 +21,55 @@ NumberedTable<FontObject>& Fonts() {
   return fonts;
 }
 
+void ForgetFontsAtDpi(HFONT base);
+
 void DeleteFontObject(int number) {
   if (const FontObject* object = Fonts().Find(number)) {
+    ForgetFontsAtDpi(object->font);
     DeleteObject(object->font);
     Fonts().Remove(number);
   }
 }
 
+// Fonts made for another DPI than the system's: each from the font it stands for.
+struct FontAtDpi {
+  HFONT base;  // null: the default GUI font
+  int dpi;
+  HFONT font;
+};
+std::vector<FontAtDpi>& FontsAtDpi() {
+  static std::vector<FontAtDpi> fonts;
+  return fonts;
+}
+
+void ForgetFontsAtDpi(HFONT base) {
+  auto& fonts = FontsAtDpi();
+  for (auto entry = fonts.begin(); entry != fonts.end();) {
+    if (entry->base == base) {
+      DeleteObject(entry->font);
+      entry = fonts.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
 }  // namespace
+
+HFONT FontForDpi(HFONT font, int dpi) {
+  const HFONT base = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (dpi == SystemWindowDpi()) return base;
+  for (const FontAtDpi& entry : FontsAtDpi())
+    if (entry.base == font && entry.dpi == dpi) return entry.font;
+  LOGFONTW description{};
+  if (!GetObjectW(base, sizeof description, &description)) return base;
+  description.lfHeight = MulDiv(description.lfHeight, dpi, SystemWindowDpi());
+  description.lfWidth = MulDiv(description.lfWidth, dpi, SystemWindowDpi());
+  const HFONT made = CreateFontIndirectW(&description);
+  if (!made) return base;
+  FontsAtDpi().push_back(FontAtDpi{font, dpi, made});
+  return made;
+}
 
 std::intptr_t LoadFontObject(int number, const std::string& face, int points, std::uint32_t flags) {
   auto& fonts = Fonts();
@@ -47,6 +90,7 @@ std::intptr_t LoadFontObject(int number, const std::string& face, int points, st
 
 void FreeAllFontObjects() {
   for (const int number : Fonts().Numbers()) DeleteFontObject(number);
+  ForgetFontsAtDpi(nullptr);
 }
 
 }  // namespace ekranix::runtime

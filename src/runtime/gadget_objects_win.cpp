@@ -27,6 +27,8 @@ struct Gadget {
   HWND control = nullptr;  // a spin's text box
   HWND arrows = nullptr;   // a spin's arrow control
   int run = 0;             // options: the run of options made one after another
+  Placement place{};       // as given, for 96 DPI
+  HFONT font = nullptr;    // as given, for the system DPI; null: the default GUI font
 };
 
 struct GadgetListState {
@@ -70,6 +72,21 @@ LRESULT CALLBACK GadgetControlProc(HWND control, UINT message, WPARAM wparam, LP
                   : DefWindowProcW(control, message, wparam, lparam);
 }
 
+// A gadget's rectangle, given for 96 DPI, at a DPI.
+Placement PlacementAtDpi(const Placement& place, int dpi) {
+  return Placement{MulDiv(place.x, dpi, 96), MulDiv(place.y, dpi, 96), MulDiv(place.width, dpi, 96),
+                   MulDiv(place.height, dpi, 96)};
+}
+
+// Puts a spin gadget's two controls where the layout says.
+void PlaceSpin(const Gadget& gadget, const SpinLayout& layout) {
+  SetWindowPos(gadget.control, nullptr, layout.box.x, layout.box.y, layout.box.width, layout.box.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // Some up-down controls (Wine's) take a default width of their own when they are made.
+  SetWindowPos(gadget.arrows, nullptr, layout.arrows.x, layout.arrows.y, layout.arrows.width, layout.arrows.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HWND MakeControl(HWND parent, int number, const wchar_t* class_name, DWORD style, DWORD extended_style,
                  const Placement& place, const std::wstring& text) {
   const HWND control = CreateWindowExW(extended_style, class_name, text.c_str(), WS_CHILD | WS_VISIBLE | style,
@@ -80,8 +97,7 @@ HWND MakeControl(HWND parent, int number, const wchar_t* class_name, DWORD style
   SetPropW(control, kGadgetNumberProperty, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number) + 1));
   const LONG_PTR original = SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GadgetControlProc));
   SetPropW(control, kControlProcProperty, reinterpret_cast<HANDLE>(original));
-  const HFONT font = List().font ? List().font : DefaultFont();
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontForDpi(List().font, WindowDpi(parent))), FALSE);
   return control;
 }
 
@@ -126,9 +142,11 @@ std::intptr_t CreateGadget(GadgetKind kind, int number, int x, int y, int width,
   if (!list.window || !IsWindow(list.window)) return 0;
 
   const GadgetRequest& request = kRequests[static_cast<int>(kind)];
-  const Placement place{ScaleForDpi(x), ScaleForDpi(y), ScaleForDpi(width), ScaleForDpi(height)};
   Gadget gadget;
   gadget.kind = kind;
+  gadget.place = Placement{x, y, width, height};
+  gadget.font = List().font;
+  const Placement place = PlacementAtDpi(gadget.place, WindowDpi(list.window));
   if (kind == GadgetKind::Spin) {
     const SpinLayout layout = LayOutSpin(place.x, place.y, place.width, place.height);
     gadget.control = MakeControl(list.window, number, request.className, request.style, request.extendedStyle,
@@ -141,9 +159,7 @@ std::intptr_t CreateGadget(GadgetKind kind, int number, int x, int y, int width,
       return 0;
     }
     SendMessageW(gadget.arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(gadget.control), 0);
-    // Some up-down controls (Wine's) take a default width of their own when they are made.
-    SetWindowPos(gadget.arrows, nullptr, layout.arrows.x, layout.arrows.y, layout.arrows.width, layout.arrows.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceSpin(gadget, layout);
     SendMessageW(gadget.arrows, UDM_SETRANGE32, static_cast<WPARAM>(minimum), static_cast<LPARAM>(maximum));
   } else {
     const DWORD style = request.style | (starts_run ? WS_GROUP : 0);
@@ -194,6 +210,24 @@ bool OfferToGadget(HWND control, UINT message, WPARAM wparam, LPARAM lparam, LRE
       return false;
     default:
       return false;
+  }
+}
+
+void LayOutGadgetsForDpi(HWND window, int dpi) {
+  auto& gadgets = Gadgets();
+  for (const int number : gadgets.Numbers()) {
+    const Gadget* gadget = gadgets.Find(number);
+    if (!gadget || GetParent(gadget->control) != window) continue;
+    const Placement place = PlacementAtDpi(gadget->place, dpi);
+    const auto font = reinterpret_cast<WPARAM>(FontForDpi(gadget->font, dpi));
+    SendMessageW(gadget->control, WM_SETFONT, font, FALSE);
+    if (gadget->kind == GadgetKind::Spin) {
+      SendMessageW(gadget->arrows, WM_SETFONT, font, FALSE);
+      PlaceSpin(*gadget, LayOutSpin(place.x, place.y, place.width, place.height));
+    } else {
+      SetWindowPos(gadget->control, nullptr, place.x, place.y, place.width, place.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
 }
 
@@ -321,12 +355,14 @@ int SetGadgetDisabled(int number, int disabled) {
 int SetGadgetFontObject(int number, std::intptr_t font) {
   const HFONT chosen = font == -1 ? DefaultFont() : reinterpret_cast<HFONT>(font);
   if (number == -1) {
-    List().font = chosen;
+    List().font = font == -1 ? nullptr : chosen;
     return 1;
   }
-  const Gadget* gadget = Gadgets().Find(number);
+  Gadget* gadget = Gadgets().Find(number);
   if (!gadget) return 0;
-  SendMessageW(gadget->control, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+  gadget->font = font == -1 ? nullptr : chosen;
+  SendMessageW(gadget->control, WM_SETFONT,
+               reinterpret_cast<WPARAM>(FontForDpi(gadget->font, WindowDpi(GetParent(gadget->control)))), TRUE);
   return 1;
 }
 

@@ -12,6 +12,17 @@ EventState& ThreadEventState();
 
 // A length in pixels at 96 DPI, scaled to the system DPI.
 int ScaleForDpi(int pixels);
+// The system DPI, which windows are made at (fixed for the life of the process).
+int SystemWindowDpi();
+// The DPI a window object's window is laid out at (the system DPI until the window's
+// monitor says otherwise); the system DPI for any other window.
+int WindowDpi(HWND window);
+// The font to use in a window at a DPI for a font meant for the system DPI (null: the
+// default GUI font): the font itself at the system DPI, else one made with its height scaled,
+// kept with the font objects and deleted with them.
+HFONT FontForDpi(HFONT font, int dpi);
+// Places every gadget of the window again for the DPI and gives each its font at that DPI.
+void LayOutGadgetsForDpi(HWND window, int dpi);
 // The display's vertical pixels per inch, read from a display device context.
 int DisplayPixelsPerInch();
 

@@ -21,6 +21,7 @@ constexpr wchar_t kWindowNumberProperty[] = L"EkranixWindowNumber";
 struct WindowObject {
   HWND window = nullptr;
   HACCEL accelerators = nullptr;
+  int dpi = 96;  // what its sizes are scaled for
 };
 
 struct WindowLayerState {
@@ -58,6 +59,19 @@ LRESULT OnCommand(HWND window, WPARAM wparam, LPARAM lparam) {
   }
   SetPendingEvent(events, EVENT_MENU, id, -1);
   return 0;
+}
+
+// The window moved to a monitor of another DPI, or its monitor's scale changed: it takes the
+// rectangle the system suggests and lays its gadgets out again for the new DPI.
+void FollowDpiChange(HWND window, int number, int dpi, const RECT* suggested) {
+  WindowObject* object = Layer().windows.Find(number);
+  if (!object || object->window != window || dpi <= 0) return;
+  object->dpi = dpi;
+  if (suggested)
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOutGadgetsForDpi(window, dpi);
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -106,6 +120,12 @@ LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_CTLCOLORSTATIC:
       if (OfferToGadget(reinterpret_cast<HWND>(lparam), message, wparam, lparam, &answer)) return answer;
       break;
+    case WM_DPICHANGED:
+      if (number != -1) {
+        FollowDpiChange(window, number, HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+        return 0;
+      }
+      break;
     case GADGET_NOTICE_MESSAGE:
       SetPendingEvent(events, EVENT_GADGET, static_cast<int>(wparam), static_cast<int>(lparam));
       return 0;
@@ -132,10 +152,21 @@ int DisplayPixelsPerInch() {
 }
 
 // The system DPI is fixed for the life of the process.
-int ScaleForDpi(int pixels) {
+int SystemWindowDpi() {
   int& dpi = Layer().systemDpi;
   if (dpi == 0) dpi = DisplayPixelsPerInch();
-  return MulDiv(pixels, dpi, 96);
+  return dpi;
+}
+
+int ScaleForDpi(int pixels) { return MulDiv(pixels, SystemWindowDpi(), 96); }
+
+int WindowDpi(HWND window) {
+  if (window) {
+    const auto value = reinterpret_cast<std::intptr_t>(GetPropW(window, kWindowNumberProperty));
+    const WindowObject* object = Layer().windows.Find(static_cast<int>(value - 1));
+    if (object && object->window == window) return object->dpi;
+  }
+  return SystemWindowDpi();
 }
 
 int WindowNumberOfHandle(HWND window) {
@@ -206,7 +237,7 @@ std::intptr_t OpenWindowObject(int number, int x, int y, int inner_width, int in
     return 0;
   }
   SetPropW(window, kWindowNumberProperty, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number) + 1));
-  windows.Put(number, WindowObject{window, MakeTabAccelerators()});
+  windows.Put(number, WindowObject{window, MakeTabAccelerators(), SystemWindowDpi()});
   if (!(flags & WINDOW_INVISIBLE)) ShowWindow(window, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   return automatic ? number : reinterpret_cast<std::intptr_t>(window);
 }

@@ -52,14 +52,16 @@ class ScopedLogPixels {
   bool set_ = false;
 };
 
-// The helper's report: each line's name and its numbers.
-std::map<std::string, std::vector<long>> RunDpiWindow() {
+// A helper's report: each line's name and its numbers (a name seen again adds its numbers).
+using Report = std::map<std::string, std::vector<long>>;
+
+Report RunHelper(const char* program, const std::wstring& arguments = L"") {
   wchar_t folder[MAX_PATH] = L"";
   GetTempPathW(MAX_PATH, folder);
-  const std::wstring output = std::wstring(folder) + L"ekranix-dpi-window.txt";
+  const std::wstring output = std::wstring(folder) + L"ekranix-dpi-report.txt";
   DeleteFileW(output.c_str());
-  std::map<std::string, std::vector<long>> report;
-  if (RunWindowsProgram(HelperProgramPath("dpi_window.exe"), L"\"" + output + L"\"") != 0) return report;
+  Report report;
+  if (RunWindowsProgram(HelperProgramPath(program), L"\"" + output + L"\" " + arguments) != 0) return report;
   std::ifstream in(output.c_str());
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
@@ -72,32 +74,124 @@ std::map<std::string, std::vector<long>> RunDpiWindow() {
   return report;
 }
 
+// The helper's report with LogPixels set to `dpi` while it starts and runs.
+Report RunAtDpi(int dpi, const char* program, const std::wstring& arguments = L"") {
+  const ScopedLogPixels setting(static_cast<DWORD>(dpi));
+  if (!setting.set()) return Report();
+  return RunHelper(program, arguments);
+}
+
+long Scale(long value, int dpi) { return MulDiv(static_cast<int>(value), dpi, 96); }
+
 std::vector<long> Scaled(std::vector<long> values, int dpi) {
-  for (long& value : values) value = MulDiv(static_cast<int>(value), dpi, 96);
+  for (long& value : values) value = Scale(value, dpi);
   return values;
 }
 
-TEST(DpiScaling, InnerSizeAndGadgetRectanglesScaleWithTheSystemDpi) {
-  for (const int dpi : {96, 144}) {
+constexpr int kDpis[] = {96, 120, 144, 192};
+
+// The settings window's gadgets at 96 DPI: x, y, width, height.
+const std::vector<long> kGadgets[14] = {
+    {15, 15, 105, 15},  {15, 30, 325, 20},  {345, 30, 25, 20},  {15, 70, 325, 85},  {30, 90, 110, 15},
+    {30, 110, 105, 15}, {30, 130, 110, 15}, {170, 110, 90, 15}, {265, 105, 40, 20}, {25, 250, 215, 15},
+    {10, 170, 240, 15}, {265, 170, 100, 15}, {10, 195, 245, 15}, {265, 195, 115, 15},
+};
+
+// The window laid out for `dpi`: client size, every gadget's rectangle, the spin split after
+// scaling (half its scaled height goes to the arrows).
+void ExpectSettingsWindowAt(const Report& report, int dpi) {
+  EXPECT_EQ(report.at("client"), Scaled({383, 276}, dpi));
+  for (int number = 0; number < 14; ++number) {
+    SCOPED_TRACE(::testing::Message() << "gadget " << number);
+    const auto found = report.find("gadget" + std::to_string(number));
+    ASSERT_NE(found, report.end());
+    ASSERT_EQ(found->second.size(), 5u);
+    const std::vector<long> rectangle(found->second.begin(), found->second.begin() + 4);
+    std::vector<long> expected = Scaled(kGadgets[number], dpi);
+    if (number == 8) expected[2] -= expected[3] / 2;  // the spin's text box
+    EXPECT_EQ(rectangle, expected);
+  }
+  const long x = Scale(265, dpi), y = Scale(105, dpi), width = Scale(40, dpi), height = Scale(20, dpi);
+  EXPECT_EQ(report.at("spinarrows"), (std::vector<long>{x + width - height / 2, y, height / 2, height}));
+}
+
+long FontHeightOf(const Report& report, int gadget) { return report.at("gadget" + std::to_string(gadget))[4]; }
+
+TEST(DpiScaling, SettingsWindowIsLaidOutForTheDpiItStartsAt) {
+  for (const int dpi : kDpis) {
     SCOPED_TRACE(::testing::Message() << dpi << " DPI");
-    std::map<std::string, std::vector<long>> report;
-    {
-      const ScopedLogPixels setting(static_cast<DWORD>(dpi));
-      ASSERT_TRUE(setting.set());
-      report = RunDpiWindow();
-    }
-    ASSERT_EQ(report["dpi"], std::vector<long>{dpi}) << "the helper saw another DPI";
-    EXPECT_EQ(report["client"], Scaled({383, 276}, dpi));
-    EXPECT_EQ(report["label"], Scaled({15, 15, 105, 15}, dpi));
-    EXPECT_EQ(report["edit"], Scaled({15, 30, 325, 20}, dpi));
-    EXPECT_EQ(report["check"], Scaled({25, 250, 215, 15}, dpi));
-    // The spin is scaled first and split after: half its scaled height goes to the arrows.
-    const int width = MulDiv(40, dpi, 96), height = MulDiv(20, dpi, 96), x = MulDiv(265, dpi, 96);
-    const long y = MulDiv(105, dpi, 96);
-    EXPECT_EQ(report["spinbox"], (std::vector<long>{x, y, width - height / 2, height}));
-    EXPECT_EQ(report["spinarrows"], (std::vector<long>{x + width - height / 2, y, height / 2, height}));
+    const Report report = RunAtDpi(dpi, "dpi_window.exe");
+    ASSERT_EQ(report.count("dpi"), 1u) << "the helper did not report";
+    ASSERT_EQ(report.at("dpi"), std::vector<long>{dpi}) << "the helper saw another DPI";
+    ExpectSettingsWindowAt(report, dpi);
+    // The key names' bold font: 8 points at this DPI.
+    EXPECT_EQ(FontHeightOf(report, 11), -MulDiv(8, dpi, 72));
+    EXPECT_EQ(FontHeightOf(report, 13), -MulDiv(8, dpi, 72));
   }
   EXPECT_EQ(Scaled({383, 276}, 144), (std::vector<long>{575, 414}));
+}
+
+// Moved to a monitor of another DPI (WM_DPICHANGED), the window takes the suggested
+// rectangle, lays its gadgets out for the new DPI and gives them their fonts at that DPI.
+TEST(DpiScaling, SettingsWindowFollowsADpiChange) {
+  struct Change {
+    int from, to;
+  };
+  for (const Change change : {Change{96, 120}, Change{96, 144}, Change{96, 192}, Change{144, 96}}) {
+    SCOPED_TRACE(::testing::Message() << change.from << " to " << change.to << " DPI");
+    const Report before = RunAtDpi(change.from, "dpi_window.exe");
+    const Report after = RunAtDpi(change.from, "dpi_window.exe", std::to_wstring(change.to));
+    ASSERT_EQ(before.count("dpi"), 1u);
+    ASSERT_EQ(after.count("dpi"), 1u);
+    ASSERT_EQ(after.at("dpi"), std::vector<long>{change.from});
+    ExpectSettingsWindowAt(after, change.to);
+    for (int number = 0; number < 14; ++number) {
+      const long height = FontHeightOf(before, number);
+      EXPECT_NE(height, 0) << "gadget " << number;
+      EXPECT_EQ(FontHeightOf(after, number), MulDiv(static_cast<int>(height), change.to, change.from))
+          << "gadget " << number;
+    }
+  }
+}
+
+// The tray menu in "Офис XP" with icons, opened by the system's menu loop at each DPI.
+TEST(DpiScaling, MenuItemsColumnAndIconsScaleWithTheDpiWhereTheMenuOpens) {
+  struct Expected {
+    int dpi, icon;
+  };
+  for (const Expected c : {Expected{96, 16}, Expected{120, 20}, Expected{144, 24}, Expected{192, 32}}) {
+    SCOPED_TRACE(::testing::Message() << c.dpi << " DPI");
+    const Report report = RunAtDpi(c.dpi, "dpi_menu.exe");
+    ASSERT_EQ(report.count("menudpi"), 1u) << "the helper did not report";
+    EXPECT_EQ(report.at("dpi"), std::vector<long>{c.dpi});
+    EXPECT_EQ(report.at("menudpi"), std::vector<long>{c.dpi});
+    // Measured: the folder item (id 1) and the separators.
+    const std::vector<long>& text = report.at("text");
+    const std::vector<long>& measures = report.at("measure");
+    ASSERT_EQ(measures.size() % 3, 0u);
+    bool folder = false, separator = false;
+    for (size_t i = 0; i < measures.size(); i += 3) {
+      if (measures[i] == 1) {
+        folder = true;
+        EXPECT_EQ(measures[i + 1], text[0] + Scale(22, c.dpi) + Scale(10, c.dpi)) << "item width";
+        EXPECT_EQ(measures[i + 2], text[1] + Scale(8, c.dpi)) << "item height";
+      } else if (measures[i + 2] < text[1]) {
+        separator = true;
+        EXPECT_EQ(measures[i + 1], Scale(22, c.dpi) + Scale(4, c.dpi)) << "separator width";
+        EXPECT_EQ(measures[i + 2], Scale(5, c.dpi)) << "separator height";
+      }
+    }
+    EXPECT_TRUE(folder && separator);
+    EXPECT_EQ(report.at("column"), std::vector<long>{Scale(22, c.dpi)});
+    EXPECT_EQ(report.at("iconsize"), std::vector<long>{c.icon});
+    // The icon as its own drawing of that size draws it, where the engine places it.
+    const std::vector<long>& ink = report.at("iconink");
+    EXPECT_EQ(ink, report.at("nativeink"));
+    EXPECT_GE(ink[2] - ink[0], c.icon - 2) << "the icon's ink spans its size";
+    EXPECT_LE(ink[2] - ink[0], c.icon);
+    EXPECT_EQ(report.at("iconwrong"), std::vector<long>{0});
+    if (c.dpi != 96) EXPECT_GT(report.at("stretchedwrong")[0], 20) << "a stretched icon would show";
+  }
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ int main() {
     std::fprintf(out, "text %ld %ld\n", size.cx, size.cy);
   }
   for (const auto& [id, measure] : recorded.measured)
-    std::fprintf(out, "measure %u %u %u\n", id, measure.itemWidth, measure.itemHeight);
+    std::fprintf(out, "measure %d %u %u\n", static_cast<int>(id), measure.itemWidth, measure.itemHeight);
 
   // The folder item in the picture's coordinates.
   const RECT item{recorded.folder.rcItem.left + recorded.client_origin.x,

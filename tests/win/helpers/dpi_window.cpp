@@ -1,26 +1,39 @@
-// dpi_window OUTPUT_FILE: opens the settings window's shape (inner size 383 x 276, hidden)
-// with a few gadgets, as a DPI-aware program like Ekranix.exe, and writes what the system
-// made of them to OUTPUT_FILE, one item a line:
-//   dpi N
+// dpi_window OUTPUT_FILE [NEW_DPI]: builds the settings window (hidden) as Ekranix.exe does,
+// as a DPI-aware program, and writes what the system made of it to OUTPUT_FILE, one item a
+// line. With NEW_DPI the window is first told, as Windows tells it when it reaches a monitor
+// of another DPI, that its DPI is now NEW_DPI, with a suggested rectangle whose client area
+// is the window's inner size at that DPI.
+//   dpi N                            the display's DPI
 //   client WIDTH HEIGHT
-//   NAME LEFT TOP WIDTH HEIGHT      (a control, in client coordinates)
+//   gadget NUMBER LEFT TOP WIDTH HEIGHT FONT_HEIGHT   (client coordinates; the font's lfHeight)
+//   spinarrows LEFT TOP WIDTH HEIGHT
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/settings_window.h"
 #include "runtime/window_objects.h"
 
-using namespace ekranix::runtime;
+using namespace ekranix;
 
 namespace {
 
-void WriteControl(std::FILE* out, const char* name, HWND parent, HWND control) {
+void WriteRectangle(std::FILE* out, HWND parent, HWND control) {
   RECT rect{};
   GetWindowRect(control, &rect);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-  std::fprintf(out, "%s %ld %ld %ld %ld\n", name, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  std::fprintf(out, " %ld %ld %ld %ld", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+long FontHeight(HWND control) {
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  LOGFONTW description{};
+  if (!font || !GetObjectW(font, sizeof description, &description)) return 0;
+  return description.lfHeight;
 }
 
 }  // namespace
@@ -28,20 +41,27 @@ void WriteControl(std::FILE* out, const char* name, HWND parent, HWND control) {
 int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (!argv || argc != 2) return 2;
+  if (!argv || argc < 2 || argc > 3) return 2;
   const std::wstring output = argv[1];
+  const int new_dpi = argc == 3 ? std::wcstol(argv[2], nullptr, 10) : 0;
   LocalFree(argv);
   SetProcessDPIAware();  // what the program's manifest asks for
-  InitWindowLayer();
-  const auto window = reinterpret_cast<HWND>(
-      OpenWindowObject(0, 275, 242, 383, 276, "Настройки Ekranix v1.0", 0x10C80001));
+  runtime::InitWindowLayer();
+  app::BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
+  app::BuildSettingsWindow();
+  const auto window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(app::SETTINGS_WINDOW));
   if (!window) return 1;
-  BeginGadgetList(reinterpret_cast<std::intptr_t>(window));
-  const auto label = reinterpret_cast<HWND>(CreateLabelGadget(0, 15, 15, 105, 15, "Папка для снимков"));
-  const auto edit = reinterpret_cast<HWND>(CreateEditGadget(1, 15, 30, 325, 20, ""));
-  const auto spin = reinterpret_cast<HWND>(CreateSpinGadget(8, 265, 105, 40, 20, 1, 100));
-  const auto check = reinterpret_cast<HWND>(CreateCheckBoxGadget(9, 25, 250, 215, 15, "Автозагрузка"));
-  if (!label || !edit || !spin || !check) return 1;
+  if (new_dpi > 0) {
+    // The outer rectangle whose client area is the inner size at the new DPI, where the
+    // window is now, as the system suggests it.
+    RECT suggested{0, 0, MulDiv(383, new_dpi, 96), MulDiv(276, new_dpi, 96)};
+    AdjustWindowRectEx(&suggested, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    RECT now{};
+    GetWindowRect(window, &now);
+    OffsetRect(&suggested, now.left - suggested.left, now.top - suggested.top);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(new_dpi, new_dpi), reinterpret_cast<LPARAM>(&suggested));
+  }
   std::FILE* out = _wfopen(output.c_str(), L"w");
   if (!out) return 1;
   const HDC screen = GetDC(nullptr);
@@ -50,12 +70,20 @@ int main() {
   RECT client{};
   GetClientRect(window, &client);
   std::fprintf(out, "client %ld %ld\n", client.right, client.bottom);
-  WriteControl(out, "label", window, label);
-  WriteControl(out, "edit", window, edit);
-  WriteControl(out, "spinbox", window, spin);
-  WriteControl(out, "spinarrows", window, GetWindow(spin, GW_HWNDNEXT));
-  WriteControl(out, "check", window, check);
+  for (int number = 0; number < app::GADGET_COUNT; ++number) {
+    const HWND control = GetDlgItem(window, number);
+    if (!control) continue;
+    std::fprintf(out, "gadget%d", number);
+    WriteRectangle(out, window, control);
+    std::fprintf(out, " %ld\n", FontHeight(control));
+    if (number == app::GADGET_QUALITY) {
+      std::fprintf(out, "spinarrows");
+      WriteRectangle(out, window, GetWindow(control, GW_HWNDNEXT));
+      std::fprintf(out, "\n");
+    }
+  }
   std::fclose(out);
-  CloseAllWindowObjects();
+  runtime::CloseAllWindowObjects();
+  runtime::FreeAllFontObjects();
   return 0;
 }
