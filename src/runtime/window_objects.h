@@ -11,7 +11,10 @@
 //
 // Sizes and positions given in pixels (a window's position and inner size, gadget
 // rectangles) are for 96 DPI: they are scaled by the system DPI / 96 when the window or
-// gadget is made. Texts are the program's CP1251 text.
+// gadget is made. When the system tells a window that its DPI changed (WM_DPICHANGED: moved
+// to a monitor of another scale, or the scale changed), the window takes the rectangle the
+// system suggests and its gadgets are placed again by the new DPI / 96, each with its font
+// at the new DPI. Texts are the program's CP1251 text.
 //
 // Everything here runs on the thread that waits; the event state and the gadget list are
 // kept per thread. Callbacks run on that thread inside WaitEvent.

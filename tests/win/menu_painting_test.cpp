@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -49,6 +50,7 @@ class MenuPainting : public ::testing::Test {
     MenuSkinWindowProc(window_.get(), WM_INITMENU, reinterpret_cast<WPARAM>(menu_), 0);
   }
   void TearDown() override {
+    MenuSkinSetDpi(96);
     MenuSkinEnable(menu_, 0, MENU_MODE_POPUP);
     DestroyMenu(menu_);
   }
@@ -496,6 +498,113 @@ TEST_F(MenuPainting, IconIsDrawn16By16AtX3VerticallyCentred) {
   Canvas canvas(kWidth, 30, kSentinel);
   Paint(canvas, kFolderId, 0);
   EXPECT_EQ(canvas.at(10, kTop + 10), Px(230, 225, 209));
+  DestroyIcon(icon);
+}
+
+// At another DPI the column, the text start, the separator line and the check box are the
+// 96-DPI sizes scaled (the same arithmetic at 96 DPI gives the pixels of the tests above).
+TEST_F(MenuPainting, AtAnotherDpiColumnSeparatorAndCheckBoxAreScaled) {
+  for (const int dpi : {120, 144, 192}) {
+    SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+    MenuSkinSetDpi(dpi);
+    const int column = MulDiv(22, dpi, 96), height = MulDiv(22, dpi, 96);
+    const RECT item{0, kTop, 2 * kWidth, kTop + height};
+    const RECT canvas_rect{0, 0, 2 * kWidth, kTop + height + 4};
+    {
+      MenuSkinSetStyle(1);
+      Canvas canvas(2 * kWidth, kTop + height + 4, kSentinel);
+      const DRAWITEMSTRUCT draw = Paint(canvas, kFolderId, 0, item);
+      EXPECT_EQ(draw.rcItem.left, column + MulDiv(4, dpi, 96)) << "the text starts after the column and its gap";
+      std::string where;
+      EXPECT_EQ(CountWrongPixels(canvas, RECT{0, kTop, 2 * kWidth, kTop + 2},
+                                 [&](int x, int) { return x < column ? Px(230, 225, 209) : Px(243, 243, 243); },
+                                 RECT{0, 0, 0, 0}, &where),
+                0)
+          << where;
+    }
+    {
+      MenuSkinSetStyle(2);  // a one-colour separator line
+      Canvas canvas(2 * kWidth, kTop + height + 4, kSentinel);
+      const RECT separator{0, kTop, 2 * kWidth, kTop + MulDiv(5, dpi, 96)};
+      Paint(canvas, 0xFFFF, 0, separator);
+      const int line_left = column + MulDiv(4, dpi, 96), line_top = kTop + MulDiv(2, dpi, 96);
+      const int line_bottom = line_top + MulDiv(1, dpi, 96);
+      std::string where;
+      EXPECT_EQ(CountWrongPixels(canvas, separator,
+                                 [&](int x, int y) {
+                                   if (x >= line_left && y >= line_top && y < line_bottom) return Px(81, 124, 198);
+                                   if (x < column) return canvas.at(x, y);  // the column's gradient
+                                   return Px(243, 243, 243);
+                                 },
+                                 RECT{0, 0, 0, 0}, &where),
+                0)
+          << where;
+    }
+    {
+      MenuSkinSetStyle(1);
+      Canvas canvas(2 * kWidth, kTop + height + 4, kSentinel);
+      Paint(canvas, kCheckedId, ODS_CHECKED, item);
+      const int text_left = column + MulDiv(4, dpi, 96);
+      const RECT box{text_left - (column + MulDiv(3, dpi, 96)), kTop + MulDiv(1, dpi, 96),
+                     column - MulDiv(2, dpi, 96), kTop + height - MulDiv(1, dpi, 96)};
+      for (int x = box.left; x < box.right; ++x) {
+        EXPECT_EQ(canvas.at(x, box.top), Px(49, 106, 197)) << "box frame, top, x " << x;
+        EXPECT_EQ(canvas.at(x, box.bottom - 1), Px(49, 106, 197)) << "box frame, bottom, x " << x;
+      }
+      for (int y = box.top; y < box.bottom; ++y) {
+        EXPECT_EQ(canvas.at(box.left, y), Px(49, 106, 197)) << "box frame, left, y " << y;
+        EXPECT_EQ(canvas.at(box.right - 1, y), Px(49, 106, 197)) << "box frame, right, y " << y;
+      }
+      // The tick: black ink inside the box, each stroke as many lines thick as 3 pixels scale to.
+      const RECT ink = InkBox(canvas, box, [](std::uint32_t p) { return p == 0; });
+      EXPECT_GT(ink.right - ink.left, MulDiv(6, dpi, 96)) << "the tick is as wide as it scales to";
+      EXPECT_GT(ink.bottom - ink.top, MulDiv(6, dpi, 96));
+      int thickest = 0;
+      for (int x = ink.left; x < ink.right; ++x) {
+        int run = 0;
+        for (int y = ink.top; y < ink.bottom; ++y) run += canvas.at(x, y) == 0;
+        thickest = std::max(thickest, run);
+      }
+      EXPECT_GE(thickest, MulDiv(3, dpi, 96));
+    }
+  }
+}
+
+// At another DPI an icon is drawn at its own size: its drawing of the size the DPI calls for
+// when it has one, else itself, centred where that size would go. Never stretched.
+TEST_F(MenuPainting, AtAnotherDpiIconsAreDrawnAtTheirOwnSize) {
+  MenuSkinSetStyle(1);
+  MenuSkinSetDpi(144);
+  const HICON icon = SolidIcon(RGB(220, 20, 30));
+  MenuSkinSetItemIcon(menu_, kFolderId, icon);
+  const int height = 33, column = 33;
+  const auto painted = [&](COLORREF colour) {
+    Canvas canvas(kWidth, 50, kSentinel);
+    Paint(canvas, kFolderId, 0, RECT{0, kTop, kWidth, kTop + height});
+    return InkBox(canvas, RECT{0, kTop, column, kTop + height}, [colour](std::uint32_t p) { return p == Px(colour); });
+  };
+  // 24 pixels at 144 DPI, centred in the 33-pixel column and on the item.
+  const int left = (column - 24) / 2, top = kTop + (height - 24) / 2;
+  const RECT own = painted(RGB(220, 20, 30));
+  EXPECT_EQ(own.right - own.left, 16);
+  EXPECT_EQ(own.bottom - own.top, 16);
+  EXPECT_EQ(own.left, left + 4);
+  EXPECT_EQ(own.top, top + 4);
+
+  const HICON drawing = SolidIcon(RGB(20, 40, 200), 24);
+  MenuSkinAddIconDrawing(icon, 24, drawing);
+  const RECT larger = painted(RGB(20, 40, 200));
+  EXPECT_EQ(larger.left, left);
+  EXPECT_EQ(larger.top, top);
+  EXPECT_EQ(larger.right - larger.left, 24);
+  EXPECT_EQ(larger.bottom - larger.top, 24);
+  EXPECT_EQ(painted(RGB(220, 20, 30)).right, 0) << "the 16-pixel icon is not drawn as well";
+  // At 96 DPI the 16-pixel icon, as ever.
+  MenuSkinSetDpi(96);
+  const RECT at_96 = painted(RGB(220, 20, 30));
+  EXPECT_EQ(at_96.right - at_96.left, 16);
+  EXPECT_EQ(at_96.left, 3);
+  DestroyIcon(drawing);
   DestroyIcon(icon);
 }
 

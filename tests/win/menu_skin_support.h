@@ -152,21 +152,22 @@ inline ItemTypeAndText ReadItem(HMENU menu, UINT item, BOOL by_position = TRUE) 
   return result;
 }
 
-// A 16 x 16 icon of one colour, opaque everywhere; the caller destroys it.
-inline HICON SolidIcon(COLORREF colour) {
+// A size x size icon (16 x 16 unless told) of one colour, opaque everywhere; the caller
+// destroys it.
+inline HICON SolidIcon(COLORREF colour, int size = 16) {
   HDC screen = GetDC(nullptr);
-  HBITMAP colour_bitmap = CreateCompatibleBitmap(screen, 16, 16);
+  HBITMAP colour_bitmap = CreateCompatibleBitmap(screen, size, size);
   HDC dc = CreateCompatibleDC(screen);
   HGDIOBJ previous = SelectObject(dc, colour_bitmap);
   HBRUSH brush = CreateSolidBrush(colour);
-  RECT all{0, 0, 16, 16};
+  RECT all{0, 0, size, size};
   FillRect(dc, &all, brush);
   DeleteObject(brush);
   SelectObject(dc, previous);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
-  const BYTE mask_bits[32] = {};  // all 0: every pixel opaque
-  HBITMAP mask = CreateBitmap(16, 16, 1, 1, mask_bits);
+  const std::vector<BYTE> mask_bits(static_cast<size_t>((size + 15) / 16 * 2 * size), 0);  // all 0: opaque
+  HBITMAP mask = CreateBitmap(size, size, 1, 1, mask_bits.data());
   ICONINFO info{TRUE, 0, 0, mask, colour_bitmap};
   HICON icon = CreateIconIndirect(&info);
   DeleteObject(mask);
