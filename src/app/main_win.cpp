@@ -41,6 +41,8 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
   // The menu skin engine measures and paints the tray menu's items; its answer is not used.
   menuskin::MenuSkinWindowProc(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
                                static_cast<LPARAM>(lparam));
+  // System colour, setting and theme changes: the menu style applied again.
+  FollowSystemLookChange(message);
   return runtime::HOOK_PASS_ON;
 }
 

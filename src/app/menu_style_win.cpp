@@ -26,11 +26,24 @@ void TickStyleItems(int first, int ticked) {
   for (int id = first; id <= MENU_STYLE_LAST; ++id) runtime::SetMenuItemChecked(TRAY_MENU, id, id == ticked ? 1 : 0);
 }
 
+// A system look change while a menu is open waits for it to close.
+bool menuLoopOpen = false;
+bool lookChangedInMenuLoop = false;
+
 }  // namespace
 
-void ApplyMenuStyle(int style, int icons) {
+bool HighContrastIsOn() {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof contrast;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+void ApplyMenuStyle(int style, int icons) { ApplyMenuStyleFor(style, icons, HighContrastIsOn()); }
+
+void ApplyMenuStyleFor(int style, int icons, bool high_contrast) {
   const HMENU menu = TrayMenuHandle();
-  const int skin_style = SkinStyleOfMenuStyle(style);
+  const int skin_style = SkinStyleForDrawing(style, high_contrast);
   if (skin_style >= 0) {
     // Registering converts every item anew and clears every icon.
     menuskin::MenuSkinEnable(menu, 1, menuskin::MENU_MODE_POPUP);
@@ -46,12 +59,39 @@ void ApplyMenuStyle(int style, int icons) {
     // style command, which has set all eight items already.
     TickStyleItems(MENU_STYLE_FIRST + 1, style + MENU_STYLE_FIRST);
   } else {
-    TickStyleItems(MENU_STYLE_FIRST, MENU_STYLE_FIRST);
+    // In high contrast the stored style keeps its tick: the setting is not changed.
+    TickStyleItems(MENU_STYLE_FIRST, StyleItemOfMenuStyle(style));
     menuskin::MenuSkinEnable(menu, 0, menuskin::MENU_MODE_POPUP);
     // Shown unticked and greyed; IconState itself stays as it is.
     runtime::SetMenuItemChecked(TRAY_MENU, MENU_ICONS, 0);
     runtime::SetMenuItemDisabled(TRAY_MENU, MENU_ICONS, 1);
   }
+}
+
+int FollowSystemLookChange(std::uint32_t message) {
+  switch (message) {
+    case WM_ENTERMENULOOP:
+      menuLoopOpen = true;
+      return 0;
+    case WM_EXITMENULOOP:
+      menuLoopOpen = false;
+      if (!lookChangedInMenuLoop) return 0;
+      lookChangedInMenuLoop = false;
+      break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      if (menuLoopOpen) {
+        // Converting the items of a menu on the screen is left until it closes.
+        lookChangedInMenuLoop = true;
+        return 0;
+      }
+      break;
+    default:
+      return 0;
+  }
+  ApplyMenuStyle(CurrentSettings().StyleMenu, CurrentSettings().IconState);
+  return 1;
 }
 
 int RunMenuStyleCommand(int item) {

@@ -203,6 +203,62 @@ TEST_F(MenuStyleTest, ApplyMenuStyle_SkinStyleAfterSystemDrawing_BringsTheIconsA
   ExpectSkinStyle(5, "style 6 after 0");
 }
 
+// In high contrast every stored style is drawn by the system, in the user's colours; the
+// stored style's item keeps its tick and nothing is written.
+TEST_F(MenuStyleTest, HighContrast_SystemDrawingWhateverTheStoredStyle_SettingsUntouched) {
+  for (int style : {3, 1, 7, 0}) {
+    const std::string context = "style " + std::to_string(style);
+    app::CurrentSettings().StyleMenu = style;
+    app::CurrentSettings().IconState = 1;
+    ApplyMenuStyle(4, 1);  // a skin style with icons, to be undone
+    app::ApplyMenuStyleFor(style, 1, true);
+    EXPECT_FALSE(Registered()) << context;
+    ExpectItemTypes(menu_, false, context);
+    ExpectIcons(menu_, false, context);
+    EXPECT_EQ(Ticks(), TicksWith(style + 5, 0)) << context;
+    EXPECT_TRUE(IconsItemGreyed(menu_)) << context;
+    EXPECT_EQ(app::CurrentSettings().StyleMenu, style) << context;
+    EXPECT_EQ(app::CurrentSettings().IconState, 1) << context;
+    EXPECT_EQ(SavedMenuSettings(), std::make_pair(-100, -100)) << context << ": no file written";
+    // High contrast off again: the stored style as before.
+    app::ApplyMenuStyleFor(style, 1, false);
+    EXPECT_EQ(Registered(), style != 0) << context;
+    ExpectIcons(menu_, style != 0, context);
+    EXPECT_EQ(Ticks(), TicksWith(style + 5, style != 0 ? 1 : 0)) << context;
+  }
+}
+
+// A change of the system colours reaches a style built from them (style 1, "Офис 2000")
+// when the system says so, and not before; while a menu is open, once it has closed.
+TEST_F(MenuStyleTest, SystemColourChange_AppliesTheStyleAgain_AfterAnOpenMenuCloses) {
+  app::CurrentSettings().StyleMenu = 1;
+  app::CurrentSettings().IconState = 1;
+  ApplyMenuStyle(1, 1);
+  const int element = COLOR_MENU;
+  const COLORREF original = GetSysColor(element);
+  const COLORREF changed = original == RGB(200, 120, 40) ? RGB(40, 120, 200) : RGB(200, 120, 40);
+  ASSERT_TRUE(SetSysColors(1, &element, &changed));
+  ASSERT_EQ(GetSysColor(COLOR_MENU), changed);
+  EXPECT_EQ(app::FollowSystemLookChange(WM_SIZE), 0);
+  EXPECT_EQ(menuskin::CurrentMenuSkinStyle().back, original) << "no look change told yet";
+  for (const UINT message : {WM_SYSCOLORCHANGE, WM_SETTINGCHANGE, WM_THEMECHANGED}) {
+    SCOPED_TRACE(message);
+    ApplyMenuStyle(4, 0);  // another style, to be undone
+    EXPECT_EQ(app::FollowSystemLookChange(WM_ENTERMENULOOP), 0);
+    EXPECT_EQ(app::FollowSystemLookChange(message), 0);
+    EXPECT_EQ(menuskin::CurrentMenuSkinStyle().back, menuskin::Rgb(243, 243, 243)) << "not while the menu is open";
+    EXPECT_EQ(app::FollowSystemLookChange(WM_EXITMENULOOP), 1);
+    EXPECT_EQ(menuskin::CurrentMenuSkinStyle().back, changed);
+    ExpectIcons(menu_, true, "after the change");
+    ApplyMenuStyle(4, 0);
+    EXPECT_EQ(app::FollowSystemLookChange(message), 1);
+    EXPECT_EQ(menuskin::CurrentMenuSkinStyle().back, changed);
+  }
+  EXPECT_EQ(app::FollowSystemLookChange(WM_EXITMENULOOP), 0) << "nothing waits after a menu closed";
+  SetSysColors(1, &element, &original);
+  EXPECT_EQ(SavedMenuSettings(), std::make_pair(-100, -100)) << "nothing written";
+}
+
 TEST_F(MenuStyleTest, StyleCommands_TickOnlyTheChosenItemApplyItAndSaveBothSettingsAtOnce) {
   ApplyMenuStyle(0, 1);  // from system drawing, where item 5 carries the tick
   for (int item : {8, 5, 6, 7, 9, 10, 11, 12, 5, 12}) {
