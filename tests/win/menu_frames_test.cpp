@@ -296,6 +296,29 @@ TEST_F(MenuFrames, EveryOpeningIsFramedAlsoAfterAnOpeningWithoutSelection) {
   ReleaseDC(popup_->get(), dc);
 }
 
+// Skinned popups ask for square corners (a no-op where the system does not round them):
+// once per popup window, on its first draw-entire paint; a context without a window or the
+// owner's own asks nothing.
+TEST_F(MenuFrames, SkinnedPopupsAskForSquareCornersOncePerPopupWindow) {
+  MenuSkinEnable(file_, 1, MENU_MODE_POPUP);
+  PlacePopup(600, 400);
+  const auto paint = [&](HDC dc, UINT action) {
+    DRAWITEMSTRUCT draw = PopupDraw(file_, 11, action, dc);
+    MenuSkinWindowProc(plain_owner_->get(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+  };
+  HDC memory = CreateCompatibleDC(nullptr);
+  const HWND before = LastSquaredPopup();
+  paint(memory, ODA_DRAWENTIRE);
+  EXPECT_EQ(LastSquaredPopup(), before) << "no window: nothing asked";
+  HDC dc = GetDC(popup_->get());
+  paint(dc, ODA_SELECT);
+  EXPECT_EQ(LastSquaredPopup(), before) << "a selection change asks nothing";
+  paint(dc, ODA_DRAWENTIRE);
+  EXPECT_EQ(LastSquaredPopup(), popup_->get());
+  ReleaseDC(popup_->get(), dc);
+  DeleteDC(memory);
+}
+
 // The menu-bar strip of a window, in window coordinates on its window device context.
 TEST_F(MenuFrames, BarStripIsFilledAndCarriesEveryItemsText) {
   FillWindow(owner_->get());
