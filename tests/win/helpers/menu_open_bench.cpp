@@ -11,7 +11,9 @@
 // column and gradient images are built anew in every paint, as always.
 //
 // Prints, for each style, the median, the fastest and the slowest of OPENINGS openings
-// (20 unless given; one opening more is made first and not counted).
+// (20 unless given; one opening more is made first and not counted), and the ratio of its
+// median to the system drawing's median of the same run. The menu is painted at the DPI the
+// program starts with (LogPixels; scripts/bench runs it at 96 and at 144 DPI).
 #include <windows.h>
 
 #include <algorithm>
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
                                             &resources::kSettingsIcon, &resources::kAboutIcon};
   for (int image = 2; image <= 5; ++image)
     imaging::CatchIconImage(image, icons[image - 2]->data, icons[image - 2]->size);
+  app::LoadLargerMenuIcons();
   app::BuildTrayMenu();
   const std::intptr_t picture = imaging::CatchIconImage(1, resources::kCameraIcon.data, resources::kCameraIcon.size);
   if (!window || !runtime::AddTrayIconWhenShellIsReady(1, window, picture, 30000)) {
@@ -135,11 +138,18 @@ int main(int argc, char** argv) {
   const int slot = tray.bottom - tray.top;
   const POINT icon{tray.left + slot / 2, tray.top + slot / 2};
 
-  std::printf("Tray menu opening: right-button release to the popup painted whole, %d openings each, in ms\n",
-              openings);
-  std::printf("%-42s %8s %8s %8s %6s\n", "style", "median", "fastest", "slowest", "items");
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  std::printf("Tray menu opening at %d DPI: right-button release to the popup painted whole, %d openings each, in ms\n",
+              dpi, openings);
+  std::printf("%-42s %8s %8s %8s %6s %9s\n", "style", "median", "fastest", "slowest", "items", "/standard");
   int status = 0;
-  for (const StyleRun& run : kRuns) {
+  // The system drawing's median first, so that every style's ratio can be given beside it.
+  std::vector<StyleRun> runs(std::begin(kRuns), std::end(kRuns));
+  std::stable_partition(runs.begin(), runs.end(), [](const StyleRun& run) { return run.style_menu == 0; });
+  double standard = 0;
+  for (const StyleRun& run : runs) {
     app::ApplyMenuStyle(run.style_menu, 1);
     std::vector<double> times;
     int items_drawn = 0;
@@ -154,7 +164,9 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     const size_t n = times.size();
     const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    std::printf("%-42s %8.2f %8.2f %8.2f %6d\n", run.name, median, times.front(), times.back(), items_drawn);
+    if (run.style_menu == 0) standard = median;
+    std::printf("%-42s %8.2f %8.2f %8.2f %6d %9.2f\n", run.name, median, times.front(), times.back(), items_drawn,
+                standard > 0 ? median / standard : 0.0);
     std::fflush(stdout);
   }
   runtime::RemoveAllTrayIcons();
