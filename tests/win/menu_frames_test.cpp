@@ -259,6 +259,44 @@ TEST_F(MenuFrames, FrameIsPaintedWhenThePaintKindChangesNotForASelection) {
   ReleaseDC(popup_->get(), dc);
 }
 
+// At another DPI each line of the frame is as wide as it scales to: the outer line, the two
+// rings and the column line. (At 96 DPI: 1, 2 and 2 pixels, the test above.)
+TEST_F(MenuFrames, AtAnotherDpiTheFramesLinesAreScaled) {
+  const std::uint32_t frame = Px(120, 116, 86), back = Px(243, 243, 243), column = Px(230, 225, 209);
+  for (const int dpi : {120, 144, 192}) {
+    SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+    MenuSkinSetDpi(dpi);
+    PlacePopup(600, 400);
+    HDC dc = GetDC(popup_->get());
+    PaintMenuWindowFrame(plain_owner_->get(), PopupDraw(file_, 11, ODA_DRAWENTIRE, dc));
+    ReleaseDC(popup_->get(), dc);
+    const WindowPicture picture(popup_->get());
+    const int w = picture.width(), h = picture.height();
+    const int outer = MulDiv(1, dpi, 96), rings = MulDiv(3, dpi, 96);
+    const int line_left = MulDiv(2, dpi, 96), line_width = MulDiv(2, dpi, 96);
+    int wrong = 0;
+    for (int ring = 0; ring < rings; ++ring) {
+      const std::uint32_t want = ring < outer ? frame : back;
+      for (int x = std::max(ring, line_left + line_width + 1); x < w - ring; ++x)
+        wrong += (picture.at(x, ring) != want) + (picture.at(x, h - 1 - ring) != want);
+      for (int y = ring; y < h - ring; ++y) wrong += picture.at(w - 1 - ring, y) != want;
+      if (ring < outer)
+        for (int y = 0; y < h; ++y) wrong += picture.at(ring, y) != frame;
+    }
+    EXPECT_EQ(wrong, 0) << "the outer line and the rings";
+    for (int y = rings + 1; y < h - rings - 1; ++y) {
+      int covered = 0;
+      for (int x = outer; x < line_left + line_width + 1; ++x) covered += picture.at(x, y) == column;
+      EXPECT_EQ(covered, line_width) << "column line, y " << y;
+      EXPECT_EQ(picture.at(line_left, y), column) << "column line, y " << y;
+    }
+    for (int y = rings; y < h - rings; ++y)
+      for (int x = std::max(rings, line_left + line_width + 1); x < w - rings; ++x)
+        ASSERT_EQ(picture.at(x, y), kSentinel) << "inside, " << x << "," << y;
+  }
+  MenuSkinSetDpi(96);
+}
+
 // A menu closed without a selection (Escape, a click elsewhere) ends on a draw-entire paint;
 // the next opening starts with one for the same menu. WM_INITMENU, which every opening
 // sends, makes that paint frame the popup again.
