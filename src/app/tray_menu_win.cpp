@@ -66,11 +66,11 @@ void LoadLargerMenuIcons() {
                                                    resources::kSettingsIconLarger, resources::kAboutIconLarger};
   int image = MENU_ICON_DRAWING_IMAGE_FIRST;
   for (int icon = 0; icon < 4; ++icon) {
-    const auto small = reinterpret_cast<HICON>(imaging::ImageObjectHandle(MENU_ICON_IMAGE_FIRST + icon));
+    const auto base_icon = reinterpret_cast<HICON>(imaging::ImageObjectHandle(MENU_ICON_IMAGE_FIRST + icon));
     for (int size = 0; size < 3; ++size, ++image) {
       const resources::EmbeddedIcon& file = larger[icon][size];
       imaging::CatchIconImage(image, file.data, file.size);
-      menuskin::MenuSkinAddIconDrawing(small, resources::kLargerIconSizes[size],
+      menuskin::MenuSkinAddIconDrawing(base_icon, resources::kLargerIconSizes[size],
                                        reinterpret_cast<HICON>(imaging::ImageObjectHandle(image)));
     }
   }

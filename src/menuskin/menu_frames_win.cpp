@@ -103,7 +103,8 @@ void SquarePopupCorners(HWND window, const DRAWITEMSTRUCT& item) {
   using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, const void*, DWORD);
   static const SetAttribute set_attribute = [] {
     const HMODULE dwm = LoadLibraryW(L"dwmapi.dll");  // kept for the life of the process
-    return dwm ? reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute"))) : nullptr;
+    if (!dwm) return static_cast<SetAttribute>(nullptr);
+    return reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
   }();
   constexpr DWORD kCornerPreference = 33, kDoNotRound = 1;
   if (set_attribute) set_attribute(popup, kCornerPreference, &kDoNotRound, sizeof kDoNotRound);

@@ -248,7 +248,8 @@ int DpiAtMenuOpening() {
   using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const ForMonitor for_monitor = [] {
     const HMODULE shcore = LoadLibraryW(L"shcore.dll");  // kept for the life of the process
-    return shcore ? reinterpret_cast<ForMonitor>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor"))) : nullptr;
+    if (!shcore) return static_cast<ForMonitor>(nullptr);
+    return reinterpret_cast<ForMonitor>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
   }();
   POINT cursor{};
   UINT x = 0, y = 0;

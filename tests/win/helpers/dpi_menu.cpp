@@ -261,8 +261,8 @@ int main() {
   const RECT ink = InkBox(recorded.pixels, recorded.width, area);
   std::fprintf(out, "iconink %ld %ld %ld %ld\n", ink.left, ink.top, ink.right, ink.bottom);
 
-  const HICON small = reinterpret_cast<HICON>(imaging::ImageObjectHandle(3));
-  HICON native = small;
+  const HICON sixteen = reinterpret_cast<HICON>(imaging::ImageObjectHandle(3));
+  HICON native = sixteen;
   for (int i = 0; i < 3; ++i)
     if (resources::kLargerIconSizes[i] == place.size)
       native = reinterpret_cast<HICON>(imaging::ImageObjectHandle(app::MENU_ICON_DRAWING_IMAGE_FIRST + 3 + i));
@@ -271,7 +271,7 @@ int main() {
   std::fprintf(out, "nativeink %ld %ld %ld %ld\n", native_ink.left, native_ink.top, native_ink.right,
                native_ink.bottom);
   std::fprintf(out, "iconwrong %d\n", Wrong(expected, area));
-  std::fprintf(out, "stretchedwrong %d\n", Wrong(Expected(area, small, place.x, place.y, place.size), area));
+  std::fprintf(out, "stretchedwrong %d\n", Wrong(Expected(area, sixteen, place.x, place.y, place.size), area));
   std::fclose(out);
   DestroyWindow(window);
   return 0;
