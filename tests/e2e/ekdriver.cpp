@@ -41,8 +41,6 @@
 //   appwindow MS [HWND...]       waits up to MS ms for a window 0 of Ekranix.exe (class
 //                                WindowClass_0) other than the HWNDs given, with every gadget
 //                                made (control 13, the last, is there); prints "HWND PID"
-//   idle WINDOW MS               waits up to MS ms until the window's process waits for input
-//                                with none pending (WaitForInputIdle)
 //   appwindows                   lists every window of class WindowClass_0, hidden ones too:
 //                                "HWND<tab>PID<tab>VISIBLE<tab>GADGETS" (GADGETS: children)
 //   menumode WINDOW              prints 1 while the window's thread tracks a menu, else 0
@@ -51,10 +49,12 @@
 //   state WINDOW ID              prints the check state (BM_GETCHECK) of the child with ID
 //   text WINDOW ID               prints the text of the child with ID (WM_GETTEXT)
 //   pixel X Y                    prints "R,G,B" of the screen point
-//   trayicon [MS]                waits up to MS ms (default 0) for an icon in Wine's
-//                                notification area and prints "X Y", the middle of the icon
-//                                added last (icons stand left to right in the order they were
-//                                added; a cell holds an icon when it has more than one colour)
+//   trayicon [MS] [COUNT]        waits up to MS ms (default 0) until Wine's notification area
+//                                shows at least COUNT icons (default 1) and prints "X Y", the
+//                                middle of the icon added last (icons stand left to right in
+//                                the order they were added; a cell holds an icon when it has
+//                                more than one colour)
+//   trayicons                    prints how many icons the notification area shows
 //   popuplook LEFT TOP RIGHT BOTTOM
 //                                reads the popup menu in that screen rectangle (right and
 //                                bottom outside) once two readings in a row agree, and prints
@@ -62,6 +62,9 @@
 //                                how many ring pixels differ from it; then each row of ink
 //                                top to bottom as "band TOP BOTTOM ICON TICK DARKEST" (see
 //                                PopupLook below)
+//   picturesum LEFT TOP RIGHT BOTTOM
+//                                prints a sum of the pixels in that screen rectangle once two
+//                                readings in a row agree: it changes when the picture does
 //   findtext LEFT TOP RIGHT BOTTOM TEXT
 //                                finds TEXT, drawn as a menu item's text is drawn (the menu
 //                                font, the menu text colour on the menu colour), in that screen
@@ -633,44 +636,52 @@ int Pixel(const Arguments& args) {
   return 0;
 }
 
-// The icon added last to Wine's notification area: its window's client area holds square
-// cells as high as it, left to right in the order the icons were added.
-bool LastTrayIcon(POINT* point) {
+// The icons of Wine's notification area, in the order they were added: its window's client
+// area holds square cells as high as it, left to right; a cell holds an icon when it has
+// more than one colour. Each as the middle of its cell on the screen.
+std::vector<POINT> TrayIcons() {
+  std::vector<POINT> icons;
   const HWND tray = FindWindowW(nullptr, L"Wine System Tray");
-  if (!tray || !IsWindowVisible(tray)) return false;
+  if (!tray || !IsWindowVisible(tray)) return icons;
   RECT client{};
   GetClientRect(tray, &client);
   MapWindowPoints(tray, nullptr, reinterpret_cast<POINT*>(&client), 2);
   const int width = client.right - client.left, height = client.bottom - client.top;
-  if (height <= 0 || width < height) return false;
+  if (height <= 0 || width < height) return icons;
   const Picture cells = ScreenRect(client.left, client.top, client.right, client.bottom);
-  if (cells.empty()) return false;
-  for (int cell = width / height - 1; cell >= 0; --cell) {
+  if (cells.empty()) return icons;
+  for (int cell = 0; cell < width / height; ++cell) {
     const std::uint32_t first = cells.at(cell * height, 0);
-    for (int y = 0; y < height; ++y)
-      for (int x = cell * height; x < (cell + 1) * height; ++x)
-        if (cells.at(x, y) != first) {
-          point->x = client.left + cell * height + height / 2;
-          point->y = client.top + height / 2;
-          return true;
-        }
+    bool filled = false;
+    for (int y = 0; y < height && !filled; ++y)
+      for (int x = cell * height; x < (cell + 1) * height && !filled; ++x) filled = cells.at(x, y) != first;
+    if (filled) icons.push_back(POINT{client.left + cell * height + height / 2, client.top + height / 2});
   }
-  return false;
+  return icons;
 }
 
+// trayicon [MS] [COUNT]: the last icon, once there are at least COUNT (default 1).
 int TrayIcon(const Arguments& args) {
-  unsigned long long timeout = 0;
-  if (args.size() > 1 || (args.size() == 1 && !ParseNumber(args[0], &timeout))) return 2;
+  unsigned long long timeout = 0, count = 1;
+  if (args.size() > 2 || (args.size() >= 1 && !ParseNumber(args[0], &timeout)) ||
+      (args.size() == 2 && !ParseNumber(args[1], &count)))
+    return 2;
   const DWORD start = GetTickCount();
   for (;;) {
-    POINT point{};
-    if (LastTrayIcon(&point)) {
-      std::printf("%ld %ld\n", point.x, point.y);
+    const std::vector<POINT> icons = TrayIcons();
+    if (!icons.empty() && icons.size() >= count) {
+      std::printf("%ld %ld\n", icons.back().x, icons.back().y);
       return 0;
     }
     if (GetTickCount() - start >= timeout) return 1;
     Sleep(50);
   }
+}
+
+int TrayIconCount(const Arguments& args) {
+  if (!args.empty()) return 2;
+  std::printf("%u\n", static_cast<unsigned>(TrayIcons().size()));
+  return 0;
 }
 
 // A popup menu as the screen shows it, once two readings 50 ms apart agree (at most 40).
@@ -752,6 +763,19 @@ int PopupLook(const Arguments& args) {
       for (int x = 30; x < 60; ++x) darkest = std::min(darkest, Brightness(popup.at(x, y)));
     std::printf("band %d %d %d %d %u\n", top, bottom, icon, tick, darkest);
   }
+  return 0;
+}
+
+// A number that changes whenever the picture in the rectangle changes (FNV-1a of its
+// pixels), once it has settled: a menu item drawn selected under the pointer changes it.
+int PictureSum(const Arguments& args) {
+  long long rect[4];
+  if (args.size() != 4 || !ParseNumbers(args, 0, 4, rect)) return 2;
+  const Picture picture = SettledPicture(rect[0], rect[1], rect[2], rect[3]);
+  if (picture.empty()) return 1;
+  std::uint32_t sum = 2166136261u;
+  for (const std::uint32_t pixel : picture.pixels) sum = (sum ^ pixel) * 16777619u;
+  std::printf("%08x\n", sum);
   return 0;
 }
 
@@ -854,22 +878,6 @@ int AppWindowOf(const Arguments& args) {
     if (GetTickCount() - start >= timeout) return 1;
     Sleep(20);
   }
-}
-
-// Waits until the window's process waits for input with none pending: its start-up is over
-// and it has handled what it was sent.
-int Idle(const Arguments& args) {
-  unsigned long long timeout = 0;
-  if (args.size() != 2 || !ParseNumber(args[1], &timeout)) return 2;
-  const HWND window = FindNamedWindow(args[0]);
-  if (!window) return 1;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
-  if (!process) return 1;
-  const DWORD waited = WaitForInputIdle(process, static_cast<DWORD>(timeout));
-  CloseHandle(process);
-  return waited == 0 ? 0 : 1;
 }
 
 HWND ChildOf(const Arguments& args) {
@@ -1026,9 +1034,9 @@ constexpr Command kCommands[] = {
     {L"windows", Windows}, {L"info", Info},         {L"control", Control},    {L"closebox", CloseBox},
     {L"type", Type},       {L"key", Key},           {L"toplevels", TopLevels}, {L"children", Children},
     {L"kill", Kill},       {L"hold", Hold},         {L"shell", Shell},         {L"refusetray", RefuseTray},
-    {L"menus", Menus},     {L"tempdir", TempDir},   {L"pixel", Pixel},        {L"trayicon", TrayIcon},
-    {L"popuplook", PopupLook}, {L"findtext", FindText}, {L"iconmatch", IconMatch},
-    {L"appwindow", AppWindowOf}, {L"idle", Idle}, {L"appwindows", AppWindowsList}, {L"state", State}, {L"menumode", MenuMode}, {L"focus", Focus},
+    {L"menus", Menus},     {L"tempdir", TempDir},   {L"pixel", Pixel},        {L"trayicon", TrayIcon}, {L"trayicons", TrayIconCount},
+    {L"popuplook", PopupLook}, {L"findtext", FindText}, {L"picturesum", PictureSum}, {L"iconmatch", IconMatch},
+    {L"appwindow", AppWindowOf}, {L"appwindows", AppWindowsList}, {L"state", State}, {L"menumode", MenuMode}, {L"focus", Focus},
     {L"text", Text},       {L"show", Show},         {L"tap", Tap},            {L"held", Held},
     {L"complete", Complete},
 };

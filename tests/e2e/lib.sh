@@ -36,16 +36,24 @@ e2e_exit() {
   exit "$status"
 }
 trap e2e_exit EXIT
+# A failure inside a command substitution ends the script too.
+e2e_main=$BASHPID
+trap 'exit 1' USR1
 
 # fail MESSAGE: says what went wrong and what the desktop held, keeps a picture of the
 # screen beside the build (e2e-failed-NAME.png), and ends the script.
 fail() {
   echo "FAIL: $*" >&2
+  if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null && [ "$BASHPID" = "$e2e_main" ]; then
+    wait "$program_pid"
+    echo "  Ekranix.exe (process $program_pid) has ended with exit code $?" >&2
+  fi
   {
     echo "  windows 0: $(driver appwindows | tr '\t\n' ' ;')"
     echo "  popups: $(menu_popups | tr '\n' ';')"
   } >&2 2>/dev/null
   [ -n "${EKRANIX_BINARY_DIR:-}" ] && "$IMPORT" -window root "$EKRANIX_BINARY_DIR/e2e-failed-$e2e_name.png" 2>/dev/null
+  [ "$BASHPID" = "$e2e_main" ] || kill -USR1 "$e2e_main"
   exit 1
 }
 
@@ -120,6 +128,7 @@ program_pids=()    # every copy started, ended at the end if still running
 # exit code) and returns at once; program_window is not known yet.
 program_launch() {
   program_known=$(driver appwindows | cut -f1 | tr '\n' ' ')
+  program_icons_before=$(driver trayicons)
   wine "${1:-$EKRANIX_EXE}" </dev/null >/dev/null 2>&1 &
   program_pid=$!
   program_pids+=("$program_pid")
@@ -134,14 +143,20 @@ program_find_window() {
   read -r program_window program_wpid <<<"$found"
   program_window="hwnd:$program_window"
 }
-# program_start [EXE]: starts the program and waits until its start-up is over: window 0
-# with its gadgets, then the event loop waiting for input (tray icon and hotkeys are added
-# before it).
+# program_start [EXE]: starts the program and waits until its start-up is over as far as
+# it shows: window 0 with its gadgets and its icon in the notification area.
 program_start() {
   program_launch "$@"
   program_find_window
-  driver idle "$program_window" 30000 || fail "Ekranix.exe did not finish its start-up"
+  driver trayicon 30000 $((program_icons_before + 1)) >/dev/null || fail "Ekranix.exe added no tray icon"
   kill -0 "$program_pid" 2>/dev/null || fail "Ekranix.exe ended at start-up"
+}
+# program_start_shooting [EXE]: the same, and then until it holds both hotkeys, the last
+# step before its event loop.
+program_start_shooting() {
+  program_start "$@"
+  wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken 0 44
+  wait_for 30000 "Ekranix.exe did not take Ctrl+PrintScreen" hotkey_taken 2 44
 }
 # program_wait_end SECONDS: waits for the copy started last to end; sets program_code.
 program_wait_end() {
@@ -185,17 +200,17 @@ desktop_shell() { wine "$EKRANIX_DRIVER" shell 20000 </dev/null >/dev/null 2>&1;
 # "X Y" of the icon added last to Wine's notification area (the one of the copy started
 # last; an icon left behind by a copy that was killed keeps its place before it).
 tray_point() { driver trayicon 30000 || fail "no icon in the notification area"; }
+tray_icon_count() { driver trayicons; }
 tray_shown() { [ "$(driver info "title:Wine System Tray" | cut -f1)" = 1 ]; }
 
-# The open popup menus, topmost first, one "LEFT TOP RIGHT BOTTOM" a line.
+# The open popup menus, topmost first, one "LEFT TOP RIGHT BOTTOM" a line (screen
+# rectangles, right and bottom outside). Their items are not readable from another process
+# under Wine: they are found where the screen shows them.
 menu_popups() { driver menus | sed -n 's/^popup\t//p'; }
-# The items of the open popups: "POSITION<tab>ID<tab>L T R B<tab>STATE<tab>TEXT" lines of
-# the popup whose rectangle is $1.
-menu_items() { driver menus | awk -F'\t' -v p="$1" '$1 == "popup" { on = ($2 == p) } on && $1 == "item"' | cut -f2-; }
 menu_count_is() { [ "$(menu_popups | grep -c .)" = "$1" ]; }
+menu_popups_if() { menu_count_is "$1" && menu_popups; }
 # menu_wait_popups COUNT MS: waits until exactly COUNT popups are open; prints them.
-menu_wait_popups() { try_for "$2" menu_wait_popups_now "$1"; }
-menu_wait_popups_now() { menu_count_is "$1" && menu_popups; }
+menu_wait_popups() { try_for "$2" menu_popups_if "$1"; }
 not_in_menu() { [ "$(driver menumode "$program_window")" = 0 ]; }
 
 # tray_open_menu: a right click on the tray icon; sets MENU, the menu's rectangle, and
@@ -223,55 +238,59 @@ menu_close_all() {
   xdotool mousemove 1900 1060 click 1
   wait_for 10000 "a menu stays open" menu_count_is 0
 }
-# menu_point POPUP POSITION: "X Y", the middle of the item at POSITION (from 0, separators
-# counted) of the open popup.
-menu_point() {
-  local l t r b
-  read -r l t r b <<<"$(menu_items "$1" | awk -F'\t' -v n="$2" '$1 == n { print $3 }')"
-  [ -n "${b:-}" ] || fail "the popup $1 has no item $2"
-  echo "$(((l + r) / 2)) $(((t + b) / 2))"
+
+# menu_text_point POPUP TEXT: "X Y", a point on the item showing TEXT, found where the
+# screen shows TEXT drawn as the system draws a menu item's text.
+menu_text_point() {
+  local x y
+  read -r x y <<<"$(menu_text_at "$1" "$2")" || true
+  [ -n "${y:-}" ] || fail "the menu at $1 does not show \"$2\""
+  echo "$((x + 5)) $((y + 5))"
 }
-menu_item_hilited() { [ $((0x$(menu_items "$1" | awk -F'\t' -v n="$2" '$1 == n { print $4 }') & 0x80)) != 0 ]; }
-# menu_point_at POPUP POSITION: moves the pointer onto the item and waits until the menu
-# shows it selected (items are selected by pointer motion).
+menu_text_at() { driver findtext $1 "$2"; }
+# menu_band_point POPUP N: "X Y" in the middle of band N (from 0) of the popup last read by
+# menu_look, at x 45 from its left.
+menu_band_point() {
+  local left top _r _b band_top band_bottom
+  read -r left top _r _b <<<"$1"
+  band_top=$(band_field "$2" 1)
+  band_bottom=$(band_field "$2" 2)
+  [ -n "$band_top" ] || fail "the popup at $1 has no row $2"
+  echo "$((left + 45)) $((top + (band_top + band_bottom) / 2))"
+}
+picture_changed() { [ "$(driver picturesum $1)" != "$2" ]; }
+# menu_point_at POPUP X Y: moves the pointer onto an item and waits until the popup shows
+# it selected (items are selected by pointer motion; the selection changes the picture).
 menu_point_at() {
-  # shellcheck disable=SC2046
-  xdotool mousemove $(menu_point "$1" "$2")
-  wait_for 10000 "item $2 of the menu at $1 is not selected under the pointer" menu_item_hilited "$1" "$2"
+  local before
+  before=$(driver picturesum $1) || fail "the popup at $1 does not settle"
+  xdotool mousemove "$2" "$3"
+  wait_for 10000 "the item at $2,$3 is not drawn selected" picture_changed "$1" "$before"
 }
-# menu_choose POPUP POSITION: selects the item, clicks it, and waits until the menus closed.
-menu_choose() {
-  menu_point_at "$1" "$2"
+# menu_click_point POPUP X Y: selects the item there, clicks it, waits until the menus closed.
+menu_click_point() {
+  menu_point_at "$@"
   xdotool click 1
-  wait_for 10000 "the menu stayed open after a click on item $2" menu_count_is 0
-}
-# menu_position POPUP TEXT: the position of the item showing TEXT (a system-drawn menu).
-menu_position() {
-  local position
-  position=$(menu_items "$1" | awk -F'\t' -v t="$2" '$5 == t { print $1; exit }')
-  [ -n "$position" ] || fail "no item \"$2\" in the menu at $1"
-  echo "$position"
+  wait_for 10000 "the menu stayed open after a click at $2,$3" menu_count_is 0
 }
 # menu_choose_text TEXT: opens the tray menu and chooses the item showing TEXT.
 menu_choose_text() {
   tray_open_menu
-  menu_choose "$MENU" "$(menu_position "$MENU" "$1")"
+  # shellcheck disable=SC2046
+  menu_click_point "$MENU" $(menu_text_point "$MENU" "$1")
 }
-# menu_open_submenu POSITION: with the tray menu open, points at the item that opens a
-# submenu; sets SUBMENU, its rectangle.
+# menu_open_submenu X Y: with the tray menu open, points at the item that opens a submenu;
+# sets SUBMENU, its rectangle.
 menu_open_submenu() {
-  menu_point_at "$MENU" "$1"
+  xdotool mousemove "$1" "$2"
   local popups
   popups=$(menu_wait_popups 2 10000) || fail "the submenu did not open"
   SUBMENU=$(grep -vxF "$MENU" <<<"$popups")
 }
-# menu_text_at POPUP TEXT: "X Y" on the screen where TEXT stands drawn as the system draws
-# a menu item's text; status 1 when it is not there.
-menu_text_at() { driver findtext $1 "$2"; }
 
 # menu_look POPUP: reads the popup once painted whole; sets RING (the outer ring's colour),
 # RING_UNLIKE (ring pixels of another colour) and BANDS, one "TOP BOTTOM ICON TICK DARKEST"
-# line per item from the top (see popuplook in the driver).
+# line per item from the top, separators included (see popuplook in the driver).
 menu_look() {
   local look
   look=$(driver popuplook $1) || fail "the popup at $1 does not settle"
@@ -280,6 +299,7 @@ menu_look() {
 }
 # band_field N FIELD: field FIELD (1 top, 2 bottom, 3 icon, 4 tick, 5 darkest) of band N.
 band_field() { sed -n "$(($1 + 1))p" <<<"$BANDS" | cut -d' ' -f"$2"; }
+band_count() { grep -c . <<<"$BANDS"; }
 
 # box_check_and_close TITLE TEXT ICON: the program's message box titled TITLE, with one OK
 # button, the first line of its text TEXT and the system icon ICON (32516 information,

@@ -17,7 +17,7 @@ shots="$work/shots"
 mkdir -p "$shots"
 screen="$work/screen.png"
 write_shot_settings "$(windows_path "$shots")\\" 0 85
-program_start
+program_start_shooting
 width=1920
 height=1080
 

@@ -19,7 +19,7 @@ mkdir -p "$shots"
 # shot and keeps running.
 shoot_with() {
   write_shot_settings "$1" "$2" "$3"
-  program_start
+  program_start_shooting
   before=$(date +%s)
   press 44
 }
@@ -93,7 +93,7 @@ done
 
 # 6. Two copies.
 write_shot_settings "$(windows_path "$shots")\\" 0 85
-program_start
+program_start_shooting
 first=$program_pid
 first_window=$program_window
 program_start
