@@ -4,7 +4,8 @@
 # "Стиль меню" submenu changes the next opening on the screen and writes "StyleMenu" and
 # "IconState" at once; "Стандартный" gives the system's drawing with "Значки" greyed and
 # unticked; "Значки" turns the four command icons off and on; a click on a separator or on
-# the greyed "Значки" sends nothing. What the painted frame is pixel for pixel is the
+# the greyed "Значки" sends nothing; an opening after one closed without any item pointed
+# at is framed too. What the painted frame is pixel for pixel is the
 # Windows tests' (menu_frames_test.cpp): here, that the style took effect on the screen.
 . "$(dirname "$0")/lib.sh"
 
@@ -135,6 +136,15 @@ check_menu 2 0
 choose_in_submenu "$SUB_ICONS"
 wait_saved 2 1
 check_menu 2 1
+
+# --- Openings closed without pointing at any item (a click elsewhere) one after another:
+# each is framed, not only the first.
+for opening in 1 2 3; do
+  read_menu
+  [ "$TOP_RING" = "${FRAME[2]}" ] && [ "$TOP_RING_UNLIKE" = 0 ] ||
+    fail "opening $opening after one closed without a selection: the frame line is $TOP_RING ($TOP_RING_UNLIKE pixels unlike it)"
+done
+echo "ok: every opening after one closed without a selection is framed"
 
 # --- "Выход" from the menu ends the program with exit code 0.
 read_menu
