@@ -114,13 +114,7 @@ TEST_F(ScreenshotsTest, DISABLED_AloneInItsProcess_SaveLastGrab_RegistersTheEnco
 }
 
 TEST(ScreenshotsInAFreshProcess, SaveLastGrab_RegistersTheJpegAndPngEncodersItNeeds) {
-  wchar_t self[MAX_PATH] = L"";
-  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  EXPECT_EQ(RunWindowsProgram(self,
-                              L"--gtest_also_run_disabled_tests "
-                              L"--gtest_filter=ScreenshotsTest.DISABLED_AloneInItsProcess_*",
-                              120000),
-            0);
+  EXPECT_TRUE(RunTestsInFreshProcess(L"ScreenshotsTest.DISABLED_AloneInItsProcess_*"));
 }
 
 TEST_F(ScreenshotsTest, GrabScreenRect_CopiesWhatTheScreenShowsThere) {
