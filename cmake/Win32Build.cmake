@@ -137,6 +137,18 @@ foreach(script IN LISTS e2e_scripts)
   ekranix_wine_test(e2e.${short} bash ${script})
 endforeach()
 
+# The zip a user downloads: `make dist` writes dist/Ekranix-VERSION-win32.zip from this
+# tree's Ekranix.exe (a release build, stripped); dist.unpacked makes it twice, unpacks it
+# and runs the screenshot test on the unpacked program.
+add_custom_target(dist
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/dist $<TARGET_FILE:Ekranix> ${PROJECT_VERSION}
+          ${CMAKE_SOURCE_DIR}/dist/Ekranix-${PROJECT_VERSION}-win32.zip
+  VERBATIM)
+add_dependencies(dist Ekranix)
+ekranix_wine_test(dist.unpacked bash ${CMAKE_SOURCE_DIR}/tests/dist/unpacked_test.sh)
+set_property(TEST dist.unpacked APPEND PROPERTY ENVIRONMENT "EKRANIX_VERSION=${PROJECT_VERSION}"
+  "EKRANIX_SHOT_TEST=${CMAKE_SOURCE_DIR}/tests/e2e/screenshots_test.sh")
+
 # The shipped file itself: its kind, its imports, its resources, its header, its version.
 add_test(NAME build.executable COMMAND ${EKRANIX_HARNESS}/check-executable $<TARGET_FILE:Ekranix>
          ${EKRANIX_VERSION_QUAD})
