@@ -147,6 +147,7 @@ add_custom_target(dist
 add_dependencies(dist Ekranix)
 ekranix_wine_test(dist.unpacked bash ${CMAKE_SOURCE_DIR}/tests/dist/unpacked_test.sh)
 set_property(TEST dist.unpacked APPEND PROPERTY ENVIRONMENT "EKRANIX_VERSION=${PROJECT_VERSION}"
+  "EKRANIX_VERSION_QUAD=${EKRANIX_VERSION_QUAD}"
   "EKRANIX_SHOT_TEST=${CMAKE_SOURCE_DIR}/tests/e2e/screenshots_test.sh")
 
 # The shipped file itself: its kind, its imports, its resources, its header, its version.

@@ -9,8 +9,9 @@
 #      exe is the built one and passes check-executable for the project's version, and the
 #      guide is UTF-8 with a BOM and CR LF line ends and names that version;
 #   4. the screenshot test (start, shots with real keys, exit) passes with the unpacked exe.
-# Runs inside the Wine session of the test run; EKRANIX_VERSION is the project's version and
-# EKRANIX_SHOT_TEST the screenshot test's script.
+# Runs inside the Wine session of the test run; EKRANIX_VERSION is the project's version
+# (1.0), EKRANIX_VERSION_QUAD its four numbers (1.0.0.0) and EKRANIX_SHOT_TEST the
+# screenshot test's script.
 set -uo pipefail
 fail() {
   echo "FAIL: $*" >&2
@@ -35,11 +36,11 @@ zip="$work/a/$name.zip"
 cmp "$zip" "$work/b/$name.zip" || fail "two runs of scripts/dist gave different zips"
 echo "two runs gave the same zip: $(sha256sum "$zip" | cut -d' ' -f1)"
 
-# 2. The entries, their order, modes and times (a zip keeps even seconds).
+# 2. The entries, their order, modes and times (a zip keeps even seconds: zip rounds up).
 entries=$(unzip -Z1 "$zip" | tr '\n' ' ')
 [ "$entries" = "Ekranix.exe README.txt SHA256SUMS " ] || fail "the zip holds: $entries"
 epoch=$(git -C "$EKRANIX_SOURCE_DIR" log -1 --format=%ct) || fail "no commit time"
-stamp=$(TZ=UTC date -d "@$((epoch - epoch % 2))" +%Y%m%d.%H%M%S)
+stamp=$(TZ=UTC date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
 listing=$(unzip -Z -T "$zip" | grep -E ' (Ekranix\.exe|README\.txt|SHA256SUMS)$')
 [ "$(wc -l <<<"$listing")" = 3 ] || fail "unexpected listing: $listing"
 while read -r mode _ _ _ _ _ time entry; do
@@ -54,9 +55,7 @@ mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked" || fail "cannot unpack $zip"
 (cd "$unpacked" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
 cmp "$unpacked/Ekranix.exe" "$EKRANIX_EXE" || fail "the zip's Ekranix.exe is not the built one"
-quad=$version
-while [ "$(tr -cd . <<<"$quad" | wc -c)" -lt 3 ]; do quad="$quad.0"; done
-"$EKRANIX_HARNESS/check-executable" "$unpacked/Ekranix.exe" "$quad" || fail "the unpacked exe fails check-executable"
+"$EKRANIX_HARNESS/check-executable" "$unpacked/Ekranix.exe" "${EKRANIX_VERSION_QUAD:?}" || fail "the unpacked exe fails check-executable"
 guide="$unpacked/README.txt"
 [ "$(head -c 3 "$guide" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt has no BOM"
 iconv -f UTF-8 -t UTF-8 "$guide" >/dev/null || fail "README.txt is not UTF-8"
