@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "app/tray_menu.h"
+#include "ekranix_version.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "imaging/jpeg_encoder.h"
@@ -96,7 +97,7 @@ void StartUp() {
       imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
   if (!runtime::AddTrayIconWhenShellIsReady(kTrayIcon, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
                                             kTrayWaitMs)) {
-    runtime::ShowMessage("Ekranix v1.0", "Не удалось создать иконку в трее", kErrorIcon);
+    runtime::ShowMessage(EKRANIX_NAME_AND_VERSION, "Не удалось создать иконку в трее", kErrorIcon);
     ShutDown();
   }
 
