@@ -11,6 +11,7 @@
 
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
+#include "runtime/file_path.h"
 
 namespace ekranix::app {
 
@@ -38,11 +39,11 @@ std::intptr_t GrabWholeScreen();
 
 // Writes LastGrab through a temporary image: JPEG with quality, PNG, and BMP for every other
 // tag. Non-zero when the file was written; 0 when there is no grab or nothing was written.
-int SaveLastGrab(const std::string& path, imaging::ImageFormatTag tag, int quality);
+int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Grabs the foreground window's visible rectangle, keeps it as image number 1 and saves that
 // with the tag and quality as given. Does nothing without a foreground window.
-void CaptureActiveWindow(const std::string& path, imaging::ImageFormatTag tag, int quality);
+void CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Makes image `image` of width x height (replacing what it held) and draws the bitmap into it.
 void DrawGrabIntoImage(imaging::ImageNumber image, std::intptr_t bitmap, int width, int height);
@@ -59,9 +60,9 @@ struct ScreenRect {
 // 0 when neither answers.
 int VisibleWindowRect(std::intptr_t window, ScreenRect* rect);
 
-// The name of the next shot from the folder box, the time now and the extension; a name
-// is taken when a file or folder of that name exists.
-std::string NextShotFileName(const std::string& extension);
-bool ShotFileExists(const std::string& path);
+// The name of the next shot from the folder box (its UTF-16 text: any letter), the time now
+// and the extension; a name is taken when a file or folder of that name exists.
+runtime::FilePath NextShotFileName(const std::string& extension);
+bool ShotFileExists(const runtime::FilePath& path);
 
 }  // namespace ekranix::app

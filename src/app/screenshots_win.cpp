@@ -8,7 +8,6 @@
 #include "imaging/png_encoder.h"
 #include "runtime/scoped_gdi.h"
 #include "runtime/dates.h"
-#include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
@@ -88,7 +87,7 @@ std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
 
 std::intptr_t GrabWholeScreen() { return GrabScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }
 
-int SaveLastGrab(const std::string& path, imaging::ImageFormatTag tag, int quality) {
+int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
   if (!last_grab.bitmap) return 0;
   // An image laid out as the writers' rows: the grab is converted once, into it, and
   // written from there (a display-compatible image would need a third copy to save).
@@ -128,7 +127,7 @@ int VisibleWindowRect(std::intptr_t window, ScreenRect* rect) {
   return 1;
 }
 
-void CaptureActiveWindow(const std::string& path, imaging::ImageFormatTag tag, int quality) {
+void CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
   const HWND window = GetForegroundWindow();
   if (!window) return;
   ScreenRect rect{};
@@ -142,17 +141,15 @@ void CaptureActiveWindow(const std::string& path, imaging::ImageFormatTag tag, i
     imaging::SaveImageObject(WINDOW_SHOT_IMAGE, path.c_str(), tag, quality);
 }
 
-bool ShotFileExists(const std::string& path) {
-  return GetFileAttributesW(runtime::WideFromText(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool ShotFileExists(const runtime::FilePath& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string NextShotFileName(const std::string& extension) {
-  return ShotFileName(runtime::ReadGadgetText(GADGET_FOLDER), runtime::CurrentDate(), extension, ShotFileExists);
+runtime::FilePath NextShotFileName(const std::string& extension) {
+  return ShotFileName(runtime::ReadGadgetWideText(GADGET_FOLDER), runtime::CurrentDate(), extension, ShotFileExists);
 }
 
 void ShootWholeScreen() {
   const ShotFormat format = FormatFromGadgets();
-  const std::string path = NextShotFileName(format.extension);
+  const runtime::FilePath path = NextShotFileName(format.extension);
   GrabWholeScreen();
   const int quality = QualityFromGadget();
   if (path.empty()) return;  // every numbered form of the name is taken
@@ -161,7 +158,7 @@ void ShootWholeScreen() {
 
 void ShootActiveWindow() {
   const ShotFormat format = FormatFromGadgets();
-  const std::string path = NextShotFileName(format.extension);
+  const runtime::FilePath path = NextShotFileName(format.extension);
   const int quality = QualityFromGadget();
   if (path.empty()) return;
   CaptureActiveWindow(path, format.tag, quality);

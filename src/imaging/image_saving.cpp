@@ -54,7 +54,7 @@ const EncoderRecord* RegisteredImageEncoder(int slot) {
   return slot >= 0 && slot < registry.count ? registry.records[slot] : nullptr;
 }
 
-int RunImageEncoder(ImageFormatTag tag, const char* path, const unsigned char* rows, int width,
+int RunImageEncoder(ImageFormatTag tag, const ImagePathChar* path, const unsigned char* rows, int width,
                     int height, int stride, int quality) {
   const EncoderRecord* encoder = FindImageEncoder(tag);
   if (!encoder || !encoder->callback) return 0;
@@ -69,7 +69,7 @@ BmpInfoHeader BmpHeaderForRows(int width, int height) {
   return header;
 }
 
-int WriteBmpFile(const char* path, const BmpInfoHeader& header, const unsigned char* rows) {
+int WriteBmpFile(const ImagePathChar* path, const BmpInfoHeader& header, const unsigned char* rows) {
   if (!rows || header.width <= 0 || header.height <= 0) return 0;
   if (header.size != 40 || header.clrUsed != 0) return 0;  // only the layout above
   std::FILE* file = runtime::OpenFileForWriting(path);

@@ -82,7 +82,7 @@ void RegisterJpegEncoder() {
   jpegRegistered = true;
 }
 
-int JpegEncodeFile(const char* path, const unsigned char* rows, int width, int height, int stride,
+int JpegEncodeFile(const ImagePathChar* path, const unsigned char* rows, int width, int height, int stride,
                    int quality) {
   std::FILE* file = runtime::OpenFileForWriting(path);
   if (!file) return 0;

@@ -15,7 +15,7 @@ void RegisterJpegEncoder();
 // above baseline ones. Returns 1 when the file was written; 0 when it cannot be opened or
 // libjpeg reports an error (a full disk, for one): the process goes on, the file is closed
 // and left as far as it was written. Reads exactly 3 x width bytes of each row.
-int JpegEncodeFile(const char* path, const unsigned char* rows, int width, int height, int stride,
+int JpegEncodeFile(const ImagePathChar* path, const unsigned char* rows, int width, int height, int stride,
                    int quality);
 
 }  // namespace ekranix::imaging

@@ -66,7 +66,7 @@ void RegisterPngEncoder() {
   pngRegistered = true;
 }
 
-int PngEncodeFile(const char* path, const unsigned char* rows, int width, int height, int stride,
+int PngEncodeFile(const ImagePathChar* path, const unsigned char* rows, int width, int height, int stride,
                   int /*quality*/) {
   std::FILE* file = runtime::OpenFileForWriting(path);
   if (!file) return 0;

@@ -2,17 +2,15 @@
 
 #ifdef _WIN32
 #include <share.h>
-
-#include "runtime/wide_text.h"
 #endif
 
 namespace ekranix::runtime {
 
-std::FILE* OpenFileForWriting(const char* path) {
+std::FILE* OpenFileForWriting(const PathChar* path) {
   if (!path || !*path) return nullptr;
 #ifdef _WIN32
   // By its UTF-16 name: the ANSI functions would read the name in the system's code page.
-  return _wfsopen(WideFromText(path).c_str(), L"wb", _SH_DENYWR);
+  return _wfsopen(path, L"wb", _SH_DENYWR);
 #else
   return std::fopen(path, "wb");
 #endif

@@ -89,14 +89,15 @@ class SettingsWindowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     InitWindowLayer();
     BoldFont = LoadFontObject(1, "MS Sans Serif", 8, FONT_BOLD);
-    SetIniPath(TemporaryDirectory() + "Ekranix settings window test.ini");
+    SetIniPath(TemporaryDirectory() + L"Ekranix settings window test.ini");
+    SetIniCopyPath(L"");
   }
   static void TearDownTestSuite() { FreeAllFontObjects(); }
   void SetUp() override {
-    DeleteFileW(WideFromText(IniPath()).c_str());
+    DeleteFileW(IniPath().c_str());
     DeleteRunValue();
     CurrentSettings() = Settings{};
-    CurrentSettings().PathEkran = "C:\\Shots\\";
+    CurrentSettings().PathEkran = L"C:\\Shots\\";
     BuildSettingsWindow();
     window_ = AsWindow(WindowObjectHandle(SETTINGS_WINDOW));
     ASSERT_NE(window_, nullptr);
@@ -105,7 +106,7 @@ class SettingsWindowTest : public ::testing::Test {
   void TearDown() override {
     CloseAllWindowObjects();
     EventsUntilMarker(nullptr);
-    DeleteFileW(WideFromText(IniPath()).c_str());
+    DeleteFileW(IniPath().c_str());
     DeleteRunValue();
   }
   HWND Gadget(int number) const { return GetDlgItem(window_, number); }
@@ -271,7 +272,7 @@ TEST_F(SettingsWindowTest, FillingPutsTheSettingsIntoTheGadgets) {
     window_ = AsWindow(WindowObjectHandle(SETTINGS_WINDOW));
     ASSERT_NE(window_, nullptr);
     Settings& settings = CurrentSettings();
-    settings.PathEkran = "D:\\Снимки";
+    settings.PathEkran = L"D:\\Снимки";
     settings.EkranType = c.ekranType;
     settings.JPGPAK = c.quality;
     settings.AutoRunState = c.autoRun;
@@ -375,9 +376,9 @@ class FolderBrowserDriver {
 };
 
 TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakesTheChoice) {
-  const std::string stored = TemporaryDirectory() + "Ekranix папка";
-  CreateDirectoryW(WideFromText(stored).c_str(), nullptr);
-  CurrentSettings().PathEkran = stored + "\\";
+  const std::wstring stored = TemporaryDirectory() + L"Ekranix папка";
+  CreateDirectoryW(stored.c_str(), nullptr);
+  CurrentSettings().PathEkran = stored + L"\\";
   FillSettingsWindow();
   Show();
   WriteGadgetText(1, "typed but not stored");
@@ -389,7 +390,7 @@ TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakes
     driver.Join();
     ASSERT_TRUE(driver.found()) << "no folder browser appeared";
     EXPECT_EQ(ReadGadgetText(1), "typed but not stored");
-    EXPECT_EQ(CurrentSettings().PathEkran, stored + "\\");
+    EXPECT_EQ(CurrentSettings().PathEkran, stored + L"\\");
   }
   {
     // Accepted as it opened: the stored folder, not the box's text, was preselected.
@@ -397,10 +398,10 @@ TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakes
     ASSERT_TRUE(ClickGadgetAndRunActions(2));
     driver.Join();
     ASSERT_TRUE(driver.found()) << "no folder browser appeared";
-    EXPECT_EQ(ReadGadgetText(1), stored + "\\");
-    EXPECT_EQ(CurrentSettings().PathEkran, stored + "\\") << "the choice is stored at once";
+    EXPECT_EQ(ReadGadgetWideText(1), stored + L"\\");
+    EXPECT_EQ(CurrentSettings().PathEkran, stored + L"\\") << "the choice is stored at once";
   }
-  RemoveDirectoryW(WideFromText(stored).c_str());
+  RemoveDirectoryW(stored.c_str());
 }
 
 TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides) {
@@ -414,12 +415,12 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   CurrentSettings().IconState = 0;
   StoreSettingsFromWindow();
   const Settings& settings = CurrentSettings();
-  EXPECT_EQ(settings.PathEkran, "E:\\Shots");
+  EXPECT_EQ(settings.PathEkran, L"E:\\Shots");
   EXPECT_EQ(settings.EkranType, 2);
   EXPECT_EQ(settings.JPGPAK, 42);
   EXPECT_EQ(settings.AutoRunState, 0);
   EXPECT_FALSE(IsWindowVisible(window_));
-  EXPECT_EQ(ReadFileBytes(WideFromText(IniPath())),
+  EXPECT_EQ(ReadFileBytes(IniPath()),
             "PathEkran = E:\\Shots\r\nEkranType = 2\r\nJPGPAK = 42\r\nAutoRunState = 0\r\nStyleMenu = 5\r\n"
             "IconState = 0\r\n");
 
