@@ -92,7 +92,7 @@ void StartUp() {
   const std::intptr_t picture =
       imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
   if (!runtime::AddTrayIconWhenShellIsReady(kTrayIcon, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
-                                            kTrayWaitMs)) {
+                                            kTrayWaitMs, "Ekranix v1.0")) {
     runtime::ShowMessage("Ekranix v1.0", "Не удалось создать иконку в трее", kErrorIcon);
     ShutDown();
   }
