@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
-#include <commctrl.h>
 
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "imaging/image_objects.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
+#include "shell_tips.h"
 #include "test_support.h"
 #include "window_events.h"
 
@@ -31,37 +31,11 @@ bool TrayIconArea(RECT* area) {
   return true;
 }
 
-struct TipSearch {
-  bool balloon;
-  std::wstring text;
-};
-
-BOOL CALLBACK FindShownTip(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<TipSearch*>(data);
-  wchar_t class_name[64] = {};
-  GetClassNameW(window, class_name, 64);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  const bool is_balloon = (GetWindowLongW(window, GWL_STYLE) & TTS_BALLOON) != 0;
-  if (process == GetCurrentProcessId() || lstrcmpiW(class_name, L"tooltips_class32") != 0 ||
-      !IsWindowVisible(window) || is_balloon != search->balloon)
-    return TRUE;
-  wchar_t text[512] = {};
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                           &copied) ||
-      !text[0])
-    return TRUE;
-  search->text = text;
-  return FALSE;
-}
-
-// The text of a shown tooltip window of Wine's shell whose balloon style is as asked: its
-// balloon or an icon's tooltip. WM_GETTEXT answers with the text it shows. "" when none is up.
+// The text of the shell's shown balloon or icon tooltip, "" when none is up.
 std::wstring ShownTipText(bool balloon) {
-  TipSearch search{balloon, L""};
-  EnumWindows(FindShownTip, reinterpret_cast<LPARAM>(&search));
-  return search.text;
+  std::wstring text;
+  FindShownShellTip(balloon, &text);
+  return text;
 }
 
 class TrayIconsTest : public ::testing::Test {
