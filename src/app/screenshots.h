@@ -1,8 +1,9 @@
 #pragma once
 // The two screenshot commands and the screen copy under them. Both run as hotkey callbacks
 // on the main thread, take folder, format and quality from the settings window's gadgets
-// (hidden or not) at the moment they run, and report nothing, whether a file was written
-// or not. A shot never replaces an earlier file (see shot_names.h).
+// (hidden or not) at the moment they run. A shot that works says nothing; one that could not
+// be written shows a balloon that says why (shot_failures.h). A shot never replaces an
+// earlier file (see shot_names.h).
 //
 // Pixels are the display's physical pixels: the program is DPI aware, so a whole-screen shot
 // of a scaled display has the primary screen's full resolution.
@@ -42,8 +43,9 @@ std::intptr_t GrabWholeScreen();
 int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Grabs the foreground window's visible rectangle, keeps it as image number 1 and saves that
-// with the tag and quality as given. Does nothing without a foreground window.
-void CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
+// with the tag and quality as given. Does nothing without a foreground window. Non-zero when
+// the file was written.
+int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Makes image `image` of width x height (replacing what it held) and draws the bitmap into it.
 void DrawGrabIntoImage(imaging::ImageNumber image, std::intptr_t bitmap, int width, int height);

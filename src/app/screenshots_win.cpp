@@ -3,11 +3,14 @@
 #include <windows.h>
 
 #include "app/settings_window.h"
+#include "app/shot_failures.h"
 #include "app/shot_names.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/scoped_gdi.h"
 #include "runtime/dates.h"
+#include "runtime/open_file.h"
+#include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
@@ -127,18 +130,18 @@ int VisibleWindowRect(std::intptr_t window, ScreenRect* rect) {
   return 1;
 }
 
-void CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
+int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
   const HWND window = GetForegroundWindow();
-  if (!window) return;
+  if (!window) return 0;
   ScreenRect rect{};
-  if (!VisibleWindowRect(reinterpret_cast<std::intptr_t>(window), &rect)) return;
+  if (!VisibleWindowRect(reinterpret_cast<std::intptr_t>(window), &rect)) return 0;
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   const std::intptr_t bitmap = GrabScreenRect(rect.left, rect.top, width, height);
-  if (!bitmap) return;
+  if (!bitmap) return 0;
   DrawGrabIntoImage(WINDOW_SHOT_IMAGE, bitmap, width, height);
-  if (imaging::IsImageObject(WINDOW_SHOT_IMAGE))
-    imaging::SaveImageObject(WINDOW_SHOT_IMAGE, path.c_str(), tag, quality);
+  if (!imaging::IsImageObject(WINDOW_SHOT_IMAGE)) return 0;
+  return imaging::SaveImageObject(WINDOW_SHOT_IMAGE, path.c_str(), tag, quality);
 }
 
 bool ShotFileExists(const runtime::FilePath& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -152,16 +155,26 @@ void ShootWholeScreen() {
   const runtime::FilePath path = NextShotFileName(format.extension);
   GrabWholeScreen();
   const int quality = QualityFromGadget();
-  if (path.empty()) return;  // every numbered form of the name is taken
-  SaveLastGrab(path, format.tag, quality);
+  if (path.empty()) {  // every numbered form of the name is taken
+    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::ReadGadgetText(GADGET_FOLDER)});
+    return;
+  }
+  runtime::ClearFileWriteError();
+  if (!SaveLastGrab(path, format.tag, quality))
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
 }
 
 void ShootActiveWindow() {
   const ShotFormat format = FormatFromGadgets();
   const runtime::FilePath path = NextShotFileName(format.extension);
   const int quality = QualityFromGadget();
-  if (path.empty()) return;
-  CaptureActiveWindow(path, format.tag, quality);
+  if (path.empty()) {
+    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::ReadGadgetText(GADGET_FOLDER)});
+    return;
+  }
+  runtime::ClearFileWriteError();
+  if (!CaptureActiveWindow(path, format.tag, quality) && GetForegroundWindow())
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
 }
 
 }  // namespace ekranix::app

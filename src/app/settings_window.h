@@ -28,6 +28,12 @@ constexpr int GADGET_COUNT = 14;          // gadgets 0 to 13
 constexpr int QUALITY_MINIMUM = 1;
 constexpr int QUALITY_MAXIMUM = 100;
 
+// The balloon shown at a close when the folder's name cannot be stored in the settings file.
+constexpr char FOLDER_NOT_KEPT_TITLE[] = "Папку не удалось запомнить";
+constexpr char FOLDER_NOT_KEPT_TEXT[] =
+    "В имени папки для снимков есть буквы, которые нельзя записать в файл настроек. "
+    "До выхода из программы снимки сохраняются в эту папку, после перезапуска — в прежнюю.";
+
 // The name of the program's value under the current user's Run key.
 constexpr char AUTOSTART_VALUE_NAME[] = "Ekranix";
 
@@ -48,7 +54,8 @@ void ShowSettingsWindow();
 // its box. Other gadgets have none.
 void RunSettingsGadgetAction(int gadget);
 // On a close request: the gadgets into the settings record, the Run value brought in line
-// with the autostart box, the settings saved, the window hidden.
+// with the autostart box, the settings saved, the window hidden. A folder that cannot be
+// kept (no lossless 8-bit form, see settings.h) is said so in a balloon on the tray icon.
 void StoreSettingsFromWindow();
 
 // --- The decisions (settings_window.cpp)

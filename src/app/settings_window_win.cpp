@@ -6,6 +6,7 @@
 #include "integration/registry.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"
+#include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
@@ -18,6 +19,7 @@ constexpr std::uint32_t kFlags = 0x10C80001;
 constexpr int kInnerWidth = 383;
 constexpr int kInnerHeight = 276;
 constexpr char kChooseFolderTitle[] = "Выберите папку, где будут сохранятся снимки.";
+
 
 enum class Kind { Label, Edit, Button, Frame, Option, Spin, CheckBox };
 
@@ -179,7 +181,8 @@ void StoreSettingsFromWindow() {
   settings.JPGPAK = ReadGadgetState(GADGET_QUALITY);
   settings.AutoRunState = ReadGadgetState(GADGET_AUTOSTART);
   ApplyAutostart(settings.AutoRunState);
-  SaveSettings();
+  if (!SaveSettings())
+    runtime::ShowTrayBalloon(APP_TRAY_ICON, FOLDER_NOT_KEPT_TITLE, FOLDER_NOT_KEPT_TEXT, runtime::TRAY_BALLOON_WARNING);
   HideWindowObject(SETTINGS_WINDOW, 1);
 }
 

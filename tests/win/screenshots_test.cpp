@@ -422,6 +422,27 @@ TEST_F(ScreenshotCommandsTest, ShootWholeScreen_NamesTheFileByFolderTimeAndForma
   }
 }
 
+// The folder box holds a folder whose name Windows-1251 cannot hold (é, Қ, 截图; Cyrillic is
+// the control): both commands write into exactly that folder.
+TEST_F(ScreenshotCommandsTest, FolderOfAnyName_ReceivesBothShots) {
+  const PictureWindow shown(TestPattern(64, 48), kLeft, kTop);
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  for (const wchar_t* name : {L"\x0421\x043D\x0438\x043C\x043A\x0438 ", L"Jos\x00E9 ", L"\x049A\x0430\x0437\x0430\x049B ",
+                              L"\x622A\x56FE "}) {
+    ShotFolder folder(name);
+    SCOPED_TRACE(runtime::TextFromWide(folder.text()));
+    SetGadgets(GADGET_PNG, folder.text(), 85);
+    ShootWholeScreen();
+    ShootActiveWindow();
+    const std::vector<std::wstring> files = folder.Files();
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<int> widths;
+    for (const std::wstring& file : files) widths.push_back(DecodePng(folder.Read(file)).width);
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{64, GetSystemMetrics(SM_CXSCREEN)}));
+  }
+}
+
 TEST_F(ScreenshotCommandsTest, ShotsInOneSecond_AllKeepTheirFiles) {
   // Three shots whose names come from one second: the stamp before the first and after the
   // last are the same, or the test tries again.

@@ -14,10 +14,14 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
+#include "embedded_icons.h"
+#include "imaging/image_objects.h"
 #include "integration/registry.h"
 #include "runtime/shell_utilities.h"
+#include "runtime/tray_icons.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
+#include "shell_tips.h"
 #include "test_support.h"
 #include "window_events.h"
 
@@ -430,31 +434,103 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   EXPECT_EQ(CurrentSettings().EkranType, 2);
 }
 
+// A folder typed into the box with letters Windows-1251 lacks is taken letter for letter.
+// One that exists is stored in its short form; one that has no lossless form is kept for
+// the session, the stored folder stays, and a balloon on the tray icon says so.
+TEST_F(SettingsWindowTest, ClosingWithAFolderOfAnyName_KeepsItOrSaysItCannotBeKept) {
+  InitTrayIcons();
+  ekranix::imaging::InitImageObjects();
+  const std::intptr_t icon =
+      ekranix::imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size);
+  ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), icon, 30000), 0);
+  const std::wstring existing = TemporaryDirectory() + L"Ekranix box \x622A\x56FE Jos\x00E9";
+  ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  FillSettingsWindow();
+  WriteGadgetText(GADGET_FOLDER, existing + L"\\");
+  StoreSettingsFromWindow();
+  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\");
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\") << "stored in a form that comes back";
+  EXPECT_EQ(FindShownShellTip(true), nullptr) << "a folder that is kept says nothing";
+
+  const std::wstring missing = TemporaryDirectory() + L"Ekranix box missing \x049A\\";
+  WriteGadgetText(GADGET_FOLDER, missing);
+  StoreSettingsFromWindow();
+  EXPECT_EQ(CurrentSettings().PathEkran, missing) << "the session keeps it";
+  std::wstring text;
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FindShownShellTip(true, &text) && text == WideFromText(FOLDER_NOT_KEPT_TEXT); },
+                                20000))
+      << TextFromWide(text);
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\") << "the stored folder is left as it was";
+  RemoveAllTrayIcons();
+  ekranix::imaging::FreeAllImageObjects();
+  RemoveDirectoryW(existing.c_str());
+}
+
 struct AutostartCase {
   const char* rule;
   int box;
-  const wchar_t* before;  // nullptr: no value; L"*": a value too long to be read (300 characters)
+  const wchar_t* before;  // nullptr: no value; L"*": a long value (300 characters); L"self": this program's
   const wchar_t* after;   // nullptr: no value; L"self": this program's quoted path
+  const BYTE* mark;       // the StartupApproved mark before (12 bytes), nullptr for none
+  bool mark_after;        // whether a mark is there after
 };
+
+constexpr BYTE kMarkOff[12] = {3, 0, 0, 0, 0x10, 0x2A, 0x5C, 0x7B, 0x3E, 0x4F, 0xDA, 0x01};
+constexpr BYTE kMarkOn[12] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const wchar_t kApprovedKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+void WriteApprovedMark(const BYTE* mark) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, L"Ekranix", 0, REG_BINARY, mark, 12);
+  RegCloseKey(key);
+}
+bool ApprovedMarkIsThere() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const bool there = RegQueryValueExW(key, L"Ekranix", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return there;
+}
+void DeleteApprovedMark() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  RegDeleteValueW(key, L"Ekranix");
+  RegCloseKey(key);
+}
 
 TEST_F(SettingsWindowTest, ClosingBringsTheRunValueInLineWithTheBox) {
   const std::wstring too_long = L"\"C:\\" + std::wstring(300, L'x') + L".exe\"";
   const AutostartCase cases[] = {
-      {"ticked, no value: written with the quoted path", 1, nullptr, L"self"},
-      {"ticked, a value there: never rewritten", 1, L"C:\\Other\\prog.exe", L"C:\\Other\\prog.exe"},
-      {"ticked, an empty value there: kept", 1, L"", L""},
-      {"ticked, a value too long to read counts as absent: written", 1, L"*", L"self"},
-      {"unticked, a value there: deleted", 0, L"\"C:\\Tools\\Ekranix.exe\"", nullptr},
-      {"unticked, a value too long to read: deleted all the same", 0, L"*", nullptr},
-      {"unticked, no value: nothing", 0, nullptr, nullptr},
+      {"ticked, no value: written with the quoted path", 1, nullptr, L"self", nullptr, false},
+      {"ticked, our own value: kept", 1, L"self", L"self", nullptr, false},
+      {"ticked, another path (the program moved): rewritten", 1, L"C:\\Other\\prog.exe", L"self", nullptr, false},
+      {"ticked, an empty value there: rewritten", 1, L"", L"self", nullptr, false},
+      {"ticked, a long value of another path: rewritten", 1, L"*", L"self", nullptr, false},
+      {"ticked, switched off in Task Manager: the mark goes, the value stays", 1, L"self", L"self", kMarkOff, false},
+      {"ticked, a mark that says on: left", 1, L"self", L"self", kMarkOn, true},
+      {"unticked, a value there: deleted", 0, L"\"C:\\Tools\\Ekranix.exe\"", nullptr, nullptr, false},
+      {"unticked, a long value: deleted all the same", 0, L"*", nullptr, nullptr, false},
+      {"unticked, no value: nothing", 0, nullptr, nullptr, nullptr, false},
+      {"unticked, an off mark: left for Windows", 0, L"self", nullptr, kMarkOff, true},
   };
   FillSettingsWindow();
   for (const AutostartCase& c : cases) {
     SCOPED_TRACE(c.rule);
     DeleteRunValue();
-    if (c.before) WriteRunValue(std::wstring(c.before) == L"*" ? too_long : std::wstring(c.before));
+    DeleteApprovedMark();
+    if (c.before) {
+      const std::wstring before(c.before);
+      WriteRunValue(before == L"*" ? too_long : before == L"self" ? QuotedOwnPath() : before);
+    }
+    if (c.mark) WriteApprovedMark(c.mark);
     WriteGadgetState(9, c.box);
     StoreSettingsFromWindow();
+    EXPECT_EQ(ApprovedMarkIsThere(), c.mark_after);
+    DeleteApprovedMark();
     const RunValue value = ReadRunValue();
     if (!c.after) {
       EXPECT_FALSE(value.found) << TextFromWide(value.text);
