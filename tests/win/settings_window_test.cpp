@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/screenshots.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "embedded_icons.h"
@@ -343,8 +345,12 @@ TEST_F(SettingsWindowTest, ArrowClickChangesTheNumberInTheBoxByOneWithinOneToHun
 // than hangs.
 class FolderBrowserDriver {
  public:
-  explicit FolderBrowserDriver(int button)
-      : owner_thread_(GetCurrentThreadId()), thread_([this, button] {
+  // With a folder given (no final backslash), the button is pressed once the browser's tree
+  // has that folder selected (up to 20 s). The browser goes down to its initial folder step
+  // by step, and Wine's sometimes stops short while the temporary folder changes under it:
+  // the folder is then selected as a user would, every two seconds until it is.
+  explicit FolderBrowserDriver(int button, const std::wstring& folder = L"")
+      : owner_thread_(GetCurrentThreadId()), thread_([this, button, folder] {
           HWND dialog = nullptr;
           for (int i = 0; i < 400 && !dialog; ++i) {
             Sleep(50);
@@ -355,7 +361,16 @@ class FolderBrowserDriver {
             return;
           }
           found_ = true;
-          Sleep(300);  // the browser selects its initial folder once it is up
+          if (folder.empty()) {
+            Sleep(300);  // the browser selects its initial folder once it is up
+          } else {
+            const std::wstring name = folder.substr(folder.rfind(L'\\') + 1);
+            for (int i = 1; i <= 400 && SelectedItemText(dialog) != name; ++i) {
+              Sleep(50);
+              if (i % 40 == 0) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            }
+            last_seen_ = SelectedItemText(dialog);
+          }
           PostMessageW(dialog, WM_COMMAND, button, 0);
         }) {}
   ~FolderBrowserDriver() { Join(); }
@@ -365,8 +380,31 @@ class FolderBrowserDriver {
     if (thread_.joinable()) thread_.join();
   }
   bool found() const { return found_; }
+  // The name the browser's tree had selected when the button was pressed.
+  const std::wstring& last_seen() const { return last_seen_; }
 
  private:
+  static std::wstring SelectedItemText(HWND dialog) {
+    const HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+    HWND inner = tree;
+    if (!inner) {
+      // The resizable dialog keeps its tree inside a child of its own.
+      for (HWND child = FindWindowExW(dialog, nullptr, nullptr, nullptr); child && !inner;
+           child = FindWindowExW(dialog, child, nullptr, nullptr))
+        inner = FindWindowExW(child, nullptr, L"SysTreeView32", nullptr);
+    }
+    if (!inner) return L"";
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(inner, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return L"";
+    wchar_t text[MAX_PATH] = L"";
+    TVITEMW data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = MAX_PATH;
+    SendMessageW(inner, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+    return text;
+  }
   static BOOL CALLBACK FindBrowser(HWND window, LPARAM data) {
     if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
       *reinterpret_cast<HWND*>(data) = window;
@@ -376,6 +414,7 @@ class FolderBrowserDriver {
   }
   DWORD owner_thread_;
   std::atomic<bool> found_{false};
+  std::wstring last_seen_;
   std::thread thread_;
 };
 
@@ -406,6 +445,56 @@ TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakes
     EXPECT_EQ(CurrentSettings().PathEkran, stored + L"\\") << "the choice is stored at once";
   }
   RemoveDirectoryW(stored.c_str());
+}
+
+// The files a folder holds, by name.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// A folder whose name Windows-1251 cannot hold, chosen in the real folder browser, goes
+// into the box letter for letter, and PrintScreen's command writes into it.
+TEST_F(SettingsWindowTest, FolderOfAnyNameChosenInTheBrowser_ReceivesTheShots) {
+  ekranix::imaging::InitImageObjects();
+  ekranix::imaging::InitDrawing();
+  for (const wchar_t* name : {L"Ekranix chosen \x0421\x043D\x0438\x043C\x043A\x0438", L"Ekranix chosen Jos\x00E9",
+                              L"Ekranix chosen \x049A\x0430\x0437\x0430\x049B", L"Ekranix chosen \x622A\x56FE"}) {
+    const std::wstring folder = TemporaryDirectory() + name + L"\\";
+    SCOPED_TRACE(TextFromWide(folder));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    CurrentSettings().PathEkran = folder;
+    CurrentSettings().EkranType = 0;
+    FillSettingsWindow();
+    Show();
+    WriteGadgetText(GADGET_FOLDER, "C:\\elsewhere\\");
+    EventsUntilMarker(window_);
+    {
+      FolderBrowserDriver driver(IDOK, folder.substr(0, folder.size() - 1));
+      ASSERT_TRUE(ClickGadgetAndRunActions(GADGET_CHOOSE_FOLDER));
+      driver.Join();
+      ASSERT_TRUE(driver.found()) << "no folder browser appeared";
+      EXPECT_EQ(TemporaryDirectory() + driver.last_seen() + L"\\", folder) << "the browser's selection";
+    }
+    EXPECT_EQ(ReadGadgetWideText(GADGET_FOLDER), folder);
+    ShootWholeScreen();
+    const std::vector<std::wstring> files = FilesIn(folder);
+    EXPECT_EQ(files.size(), 1u);
+    for (const std::wstring& file : files) {
+      EXPECT_EQ(file.substr(file.size() - 4), L".BMP");
+      DeleteFileW((folder + file).c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+  GrabScreenRect(0, 0, 0, 0);
+  ekranix::imaging::FreeAllImageObjects();
 }
 
 TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides) {
