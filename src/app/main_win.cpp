@@ -27,7 +27,6 @@ namespace ekranix::app {
 
 namespace {
 
-constexpr int kTrayIcon = 1;     // the tray icon's number
 constexpr int kTrayPicture = 1;  // the image of the tray icon's picture
 // How long start-up waits for the shell's notification area before it gives up: at login
 // the program may be up before the shell is.
@@ -95,8 +94,8 @@ void StartUp() {
   // A missing picture or window fails at once; a missing notification area is waited for.
   const std::intptr_t picture =
       imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
-  if (!runtime::AddTrayIconWhenShellIsReady(kTrayIcon, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
-                                            kTrayWaitMs)) {
+  if (!runtime::AddTrayIconWhenShellIsReady(APP_TRAY_ICON, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
+                                            kTrayWaitMs, EKRANIX_NAME_AND_VERSION)) {
     runtime::ShowMessage(EKRANIX_NAME_AND_VERSION, "Не удалось создать иконку в трее", kErrorIcon);
     ShutDown();
   }

@@ -9,7 +9,7 @@
 
 namespace ekranix::app {
 
-std::string ProgramFolder() {
+runtime::FilePath ProgramFolder() {
   std::vector<char> name(4096);
   const ssize_t length = readlink("/proc/self/exe", name.data(), name.size() - 1);
   if (length <= 0) return std::string();

@@ -1,8 +1,9 @@
 #pragma once
 // The two screenshot commands and the screen copy under them. Both run as hotkey callbacks
 // on the main thread, take folder, format and quality from the settings window's gadgets
-// (hidden or not) at the moment they run, and report nothing, whether a file was written
-// or not. A shot never replaces an earlier file (see shot_names.h).
+// (hidden or not) at the moment they run. A shot that works says nothing; one that could not
+// be written shows a balloon that says why (shot_failures.h). A shot never replaces an
+// earlier file (see shot_names.h).
 //
 // Pixels are the display's physical pixels: the program is DPI aware, so a whole-screen shot
 // of a scaled display has the primary screen's full resolution.
@@ -11,6 +12,7 @@
 
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
+#include "runtime/file_path.h"
 
 namespace ekranix::app {
 
@@ -38,11 +40,12 @@ std::intptr_t GrabWholeScreen();
 
 // Writes LastGrab through a temporary image: JPEG with quality, PNG, and BMP for every other
 // tag. Non-zero when the file was written; 0 when there is no grab or nothing was written.
-int SaveLastGrab(const std::string& path, imaging::ImageFormatTag tag, int quality);
+int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Grabs the foreground window's visible rectangle, keeps it as image number 1 and saves that
-// with the tag and quality as given. Does nothing without a foreground window.
-void CaptureActiveWindow(const std::string& path, imaging::ImageFormatTag tag, int quality);
+// with the tag and quality as given. Does nothing without a foreground window. Non-zero when
+// the file was written.
+int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Makes image `image` of width x height (replacing what it held) and draws the bitmap into it.
 void DrawGrabIntoImage(imaging::ImageNumber image, std::intptr_t bitmap, int width, int height);
@@ -59,9 +62,9 @@ struct ScreenRect {
 // 0 when neither answers.
 int VisibleWindowRect(std::intptr_t window, ScreenRect* rect);
 
-// The name of the next shot from the folder box, the time now and the extension; a name
-// is taken when a file or folder of that name exists.
-std::string NextShotFileName(const std::string& extension);
-bool ShotFileExists(const std::string& path);
+// The name of the next shot from the folder box (its UTF-16 text: any letter), the time now
+// and the extension; a name is taken when a file or folder of that name exists.
+runtime::FilePath NextShotFileName(const std::string& extension);
+bool ShotFileExists(const runtime::FilePath& path);
 
 }  // namespace ekranix::app

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include "app/settings_window.h"
+#include "app/shot_failures.h"
 #include "app/shot_names.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/scoped_gdi.h"
 #include "runtime/dates.h"
+#include "runtime/open_file.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
 
@@ -88,7 +90,7 @@ std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
 
 std::intptr_t GrabWholeScreen() { return GrabScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }
 
-int SaveLastGrab(const std::string& path, imaging::ImageFormatTag tag, int quality) {
+int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
   if (!last_grab.bitmap) return 0;
   // An image laid out as the writers' rows: the grab is converted once, into it, and
   // written from there (a display-compatible image would need a third copy to save).
@@ -128,43 +130,51 @@ int VisibleWindowRect(std::intptr_t window, ScreenRect* rect) {
   return 1;
 }
 
-void CaptureActiveWindow(const std::string& path, imaging::ImageFormatTag tag, int quality) {
+int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
   const HWND window = GetForegroundWindow();
-  if (!window) return;
+  if (!window) return 0;
   ScreenRect rect{};
-  if (!VisibleWindowRect(reinterpret_cast<std::intptr_t>(window), &rect)) return;
+  if (!VisibleWindowRect(reinterpret_cast<std::intptr_t>(window), &rect)) return 0;
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   const std::intptr_t bitmap = GrabScreenRect(rect.left, rect.top, width, height);
-  if (!bitmap) return;
+  if (!bitmap) return 0;
   DrawGrabIntoImage(WINDOW_SHOT_IMAGE, bitmap, width, height);
-  if (imaging::IsImageObject(WINDOW_SHOT_IMAGE))
-    imaging::SaveImageObject(WINDOW_SHOT_IMAGE, path.c_str(), tag, quality);
+  if (!imaging::IsImageObject(WINDOW_SHOT_IMAGE)) return 0;
+  return imaging::SaveImageObject(WINDOW_SHOT_IMAGE, path.c_str(), tag, quality);
 }
 
-bool ShotFileExists(const std::string& path) {
-  return GetFileAttributesW(runtime::WideFromText(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool ShotFileExists(const runtime::FilePath& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string NextShotFileName(const std::string& extension) {
-  return ShotFileName(runtime::ReadGadgetText(GADGET_FOLDER), runtime::CurrentDate(), extension, ShotFileExists);
+runtime::FilePath NextShotFileName(const std::string& extension) {
+  return ShotFileName(runtime::ReadGadgetWideText(GADGET_FOLDER), runtime::CurrentDate(), extension, ShotFileExists);
 }
 
 void ShootWholeScreen() {
   const ShotFormat format = FormatFromGadgets();
-  const std::string path = NextShotFileName(format.extension);
+  const runtime::FilePath path = NextShotFileName(format.extension);
   GrabWholeScreen();
   const int quality = QualityFromGadget();
-  if (path.empty()) return;  // every numbered form of the name is taken
-  SaveLastGrab(path, format.tag, quality);
+  if (path.empty()) {  // every numbered form of the name is taken
+    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::ReadGadgetText(GADGET_FOLDER)});
+    return;
+  }
+  runtime::ClearFileWriteError();
+  if (!SaveLastGrab(path, format.tag, quality))
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
 }
 
 void ShootActiveWindow() {
   const ShotFormat format = FormatFromGadgets();
-  const std::string path = NextShotFileName(format.extension);
+  const runtime::FilePath path = NextShotFileName(format.extension);
   const int quality = QualityFromGadget();
-  if (path.empty()) return;
-  CaptureActiveWindow(path, format.tag, quality);
+  if (path.empty()) {
+    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::ReadGadgetText(GADGET_FOLDER)});
+    return;
+  }
+  runtime::ClearFileWriteError();
+  if (!CaptureActiveWindow(path, format.tag, quality) && GetForegroundWindow())
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
 }
 
 }  // namespace ekranix::app

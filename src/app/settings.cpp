@@ -7,20 +7,40 @@ namespace ekranix::app {
 namespace {
 
 Settings settings;
-std::string ini_path;
+runtime::FilePath ini_path;
+runtime::FilePath ini_copy_path;
+
+// The two files whose keys are written, the copy only when there is one.
+int SettingsFiles(const runtime::FilePath* files[2]) {
+  files[0] = &ini_path;
+  files[1] = &ini_copy_path;
+  return ini_copy_path.empty() ? 1 : 2;
+}
+
+// A file missing while the other is there is made again from it: the temporary folder's
+// file after a cleaning, the copy when it was never made. An existing file is never replaced.
+void BringBackMissingFile() {
+  if (ini_copy_path.empty()) return;
+  runtime::CopyPreferenceFileWhenMissing(ini_copy_path, ini_path);
+  runtime::CopyPreferenceFileWhenMissing(ini_path, ini_copy_path);
+}
 
 }  // namespace
 
 Settings& CurrentSettings() { return settings; }
 
-const std::string& IniPath() { return ini_path; }
-void SetIniPath(const std::string& path) { ini_path = path; }
+const runtime::FilePath& IniPath() { return ini_path; }
+void SetIniPath(const runtime::FilePath& path) { ini_path = path; }
+const runtime::FilePath& IniCopyPath() { return ini_copy_path; }
+void SetIniCopyPath(const runtime::FilePath& path) { ini_copy_path = path; }
 
 void LoadSettings() {
   using namespace runtime;
+  BringBackMissingFile();
   const int opened = OpenPreferenceFile(ini_path);
   // After a failed open every read gives its default.
-  settings.PathEkran = ReadPreferenceText("PathEkran", ProgramFolder().c_str());
+  settings.PathEkran =
+      PreferenceKeyExists("PathEkran") ? PathFromStoredText(ReadPreferenceText("PathEkran")) : ProgramFolder();
   settings.EkranType = ReadPreferenceNumber("EkranType", 0);
   settings.JPGPAK = ReadPreferenceNumber("JPGPAK", 85);
   settings.AutoRunState = ReadPreferenceNumber("AutoRunState", 0);
@@ -32,24 +52,41 @@ void LoadSettings() {
 
 // A failed open leaves the preference layer pending: the writes are collected and the
 // close creates the file when it is missing. A file that is there but locked stays so.
-void SaveSettings() {
+bool SaveSettings() {
   using namespace runtime;
-  OpenPreferenceFile(ini_path);
-  WritePreferenceText("PathEkran", settings.PathEkran.c_str());
-  WritePreferenceNumber("EkranType", settings.EkranType);
-  WritePreferenceNumber("JPGPAK", settings.JPGPAK);
-  WritePreferenceNumber("AutoRunState", settings.AutoRunState);
-  WritePreferenceNumber("StyleMenu", settings.StyleMenu);
-  WritePreferenceNumber("IconState", settings.IconState);
-  ClosePreferenceFile();
+  BringBackMissingFile();
+  std::string stored_folder;
+  const bool storable = StoredPathText(settings.PathEkran, &stored_folder);
+  bool kept = storable;
+  const FilePath* files[2];
+  const int count = SettingsFiles(files);
+  for (int i = 0; i < count; ++i) {
+    OpenPreferenceFile(*files[i]);
+    // Without a key the next start takes the program's folder: a folder that cannot be
+    // stored is kept all the same when it is that one.
+    if (!storable && i == 0) kept = !PreferenceKeyExists("PathEkran") && settings.PathEkran == ProgramFolder();
+    if (storable) WritePreferenceText("PathEkran", stored_folder.c_str());
+    WritePreferenceNumber("EkranType", settings.EkranType);
+    WritePreferenceNumber("JPGPAK", settings.JPGPAK);
+    WritePreferenceNumber("AutoRunState", settings.AutoRunState);
+    WritePreferenceNumber("StyleMenu", settings.StyleMenu);
+    WritePreferenceNumber("IconState", settings.IconState);
+    ClosePreferenceFile();
+  }
+  return kept;
 }
 
 void SaveMenuStyleSettings() {
   using namespace runtime;
-  OpenPreferenceFile(ini_path);
-  WritePreferenceNumber("StyleMenu", settings.StyleMenu);
-  WritePreferenceNumber("IconState", settings.IconState);
-  ClosePreferenceFile();
+  BringBackMissingFile();
+  const FilePath* files[2];
+  const int count = SettingsFiles(files);
+  for (int i = 0; i < count; ++i) {
+    OpenPreferenceFile(*files[i]);
+    WritePreferenceNumber("StyleMenu", settings.StyleMenu);
+    WritePreferenceNumber("IconState", settings.IconState);
+    ClosePreferenceFile();
+  }
 }
 
 }  // namespace ekranix::app

@@ -1,26 +1,47 @@
 #include <windows.h>
+#include <shlobj.h>
 
 #include <vector>
 
 #include "app/settings.h"
 #include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
 
 namespace ekranix::app {
 
-void TakeIniPathFromTemporaryDirectory() { SetIniPath(runtime::TemporaryDirectory() + INI_FILE_NAME); }
+namespace {
+
+// %APPDATA%\Ekranix\, made when it is missing; empty when the system gives no such folder.
+runtime::FilePath CopyFolder() {
+  wchar_t app_data[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, app_data) != S_OK ||
+      app_data[0] == L'\0')
+    return runtime::FilePath();
+  runtime::FilePath folder = app_data;
+  if (folder.back() != L'\\') folder += L'\\';
+  folder += runtime::PathFromAscii(INI_COPY_FOLDER_NAME);
+  if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return runtime::FilePath();
+  return folder + L'\\';
+}
+
+}  // namespace
+
+void TakeIniPathFromTemporaryDirectory() {
+  SetIniPath(runtime::TemporaryDirectory() + runtime::PathFromAscii(INI_FILE_NAME));
+  const runtime::FilePath copy_folder = CopyFolder();
+  SetIniCopyPath(copy_folder.empty() ? copy_folder : copy_folder + runtime::PathFromAscii(INI_FILE_NAME));
+}
 
 // The buffer grows until the whole name fits: a cut name would give a wrong folder.
-std::string ProgramFolder() {
+runtime::FilePath ProgramFolder() {
   std::vector<wchar_t> name(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) return std::string();
+    if (length == 0) return runtime::FilePath();
     if (length < name.size()) break;
-    if (name.size() >= 32768) return std::string();
+    if (name.size() >= 32768) return runtime::FilePath();
     name.resize(name.size() * 2);
   }
-  return runtime::PathFolderPart(runtime::TextFromWide(name.data()));
+  return runtime::PathFolderPart(name.data());
 }
 
 }  // namespace ekranix::app

@@ -21,10 +21,11 @@ int QualityDisabledForType(std::int32_t ekranType) {
   }
 }
 
-AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::string& runValue) {
+AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::wstring& runValue,
+                                   const std::wstring& command) {
   switch (autoRunState) {
     case 1:
-      return runValue.empty() ? AutostartChange::Write : AutostartChange::None;
+      return runValue == command ? AutostartChange::None : AutostartChange::Write;
     case 0:
       return AutostartChange::Delete;
     default:

@@ -28,6 +28,12 @@ constexpr int GADGET_COUNT = 14;          // gadgets 0 to 13
 constexpr int QUALITY_MINIMUM = 1;
 constexpr int QUALITY_MAXIMUM = 100;
 
+// The balloon shown at a close when the folder's name cannot be stored in the settings file.
+constexpr char FOLDER_NOT_KEPT_TITLE[] = "Папку не удалось запомнить";
+constexpr char FOLDER_NOT_KEPT_TEXT[] =
+    "В имени папки есть буквы, которые нельзя записать в настройки.\n"
+    "Снимки сохраняются в неё до выхода из программы.";
+
 // The name of the program's value under the current user's Run key.
 constexpr char AUTOSTART_VALUE_NAME[] = "Ekranix";
 
@@ -48,7 +54,8 @@ void ShowSettingsWindow();
 // its box. Other gadgets have none.
 void RunSettingsGadgetAction(int gadget);
 // On a close request: the gadgets into the settings record, the Run value brought in line
-// with the autostart box, the settings saved, the window hidden.
+// with the autostart box, the settings saved, the window hidden. A folder that cannot be
+// kept (no lossless 8-bit form, see settings.h) is said so in a balloon on the tray icon.
 void StoreSettingsFromWindow();
 
 // --- The decisions (settings_window.cpp)
@@ -61,15 +68,17 @@ std::int32_t EkranTypeFromOptions(int bmp, int jpeg, int png, std::int32_t curre
 // (JPEG), -1 left as they are (a type outside 0 to 2).
 int QualityDisabledForType(std::int32_t ekranType);
 
-// What closing the window does to the Run value, from the box's state and what
-// AutostartRead gave ("" when the value is absent).
-//   box 1: the value is written when it is absent; one that is there is never rewritten,
-//          even when it names another program.
-//   box 0: the value is deleted, also when AutostartRead says it is absent, because a value
-//          longer than the registry layer reads (REGISTRY_QUERY_BYTES) reads as absent and
-//          would otherwise stay for ever; deleting a missing value changes nothing.
+// What closing the window does to the Run value, from the box's state, what AutostartRead
+// gave ("" when the value is absent) and the command this program would write there.
+//   box 1: the value is written when it is not exactly that command: when it is absent, and
+//          when it names another path (the program was moved) or is empty ("Empty").
+//   box 0: the value is deleted, also when AutostartRead says it is absent; deleting a
+//          missing value changes nothing.
 //   any other state: nothing.
+// With the box ticked, a mark by which Windows switched the value off is also taken away
+// (AutostartClearOffMark): the user asked for the program to start.
 enum class AutostartChange { None, Write, Delete };
-AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::string& runValue);
+AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::wstring& runValue,
+                                   const std::wstring& command);
 
 }  // namespace ekranix::app

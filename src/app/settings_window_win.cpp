@@ -7,6 +7,7 @@
 #include "integration/registry.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"
+#include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {
@@ -19,6 +20,7 @@ constexpr std::uint32_t kFlags = 0x10C80001;
 constexpr int kInnerWidth = 383;
 constexpr int kInnerHeight = 276;
 constexpr char kChooseFolderTitle[] = "Выберите папку, где будут сохранятся снимки.";
+
 
 enum class Kind { Label, Edit, Button, Frame, Option, Spin, CheckBox };
 
@@ -90,7 +92,7 @@ void ShowQualityPosition() {
 void ChooseScreenshotFolder() {
   Settings& settings = CurrentSettings();
   // The chooser starts in the stored folder, not in what the box holds now.
-  const std::string chosen = runtime::ChooseFolder(kChooseFolderTitle, settings.PathEkran);
+  const runtime::FilePath chosen = runtime::ChooseFolder(kChooseFolderTitle, settings.PathEkran);
   if (chosen.empty()) return;
   runtime::WriteGadgetText(GADGET_FOLDER, chosen);
   settings.PathEkran = chosen;
@@ -99,16 +101,19 @@ void ChooseScreenshotFolder() {
 // The Run value under the current user's Run key brought in line with the box.
 void ApplyAutostart(std::int32_t autoRunState) {
   constexpr std::int32_t kCurrentUser = 0, kPermanent = 1;
-  const std::string runValue = integration::AutostartRead(kCurrentUser, kPermanent, AUTOSTART_VALUE_NAME);
-  switch (AutostartChangeFor(autoRunState, runValue)) {
-    case AutostartChange::Write: {
-      const HWND window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW));
-      const std::string command = integration::QuotedCommandPath(integration::ProcessPathOfWindow(window));
+  const std::wstring runValue = integration::AutostartRead(kCurrentUser, kPermanent, AUTOSTART_VALUE_NAME);
+  std::wstring command;
+  if (autoRunState == 1) {
+    const HWND window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW));
+    command = integration::QuotedCommandPath(integration::ProcessPathOfWindow(window));
+    integration::AutostartClearOffMark(AUTOSTART_VALUE_NAME);
+  }
+  switch (AutostartChangeFor(autoRunState, runValue, command)) {
+    case AutostartChange::Write:
       // Without a path there is nothing to start; an empty value would also read as present
       // from then on and never be put right.
       if (!command.empty()) integration::AutostartWrite(kCurrentUser, kPermanent, AUTOSTART_VALUE_NAME, command);
       break;
-    }
     case AutostartChange::Delete:
       integration::AutostartDelete(kCurrentUser, kPermanent, AUTOSTART_VALUE_NAME);
       break;
@@ -171,13 +176,14 @@ void RunSettingsGadgetAction(int gadget) {
 void StoreSettingsFromWindow() {
   using namespace runtime;
   Settings& settings = CurrentSettings();
-  settings.PathEkran = ReadGadgetText(GADGET_FOLDER);
+  settings.PathEkran = ReadGadgetWideText(GADGET_FOLDER);
   settings.EkranType = EkranTypeFromOptions(ReadGadgetState(GADGET_BMP), ReadGadgetState(GADGET_JPEG),
                                             ReadGadgetState(GADGET_PNG), settings.EkranType);
   settings.JPGPAK = ReadGadgetState(GADGET_QUALITY);
   settings.AutoRunState = ReadGadgetState(GADGET_AUTOSTART);
   ApplyAutostart(settings.AutoRunState);
-  SaveSettings();
+  if (!SaveSettings())
+    runtime::ShowTrayBalloon(APP_TRAY_ICON, FOLDER_NOT_KEPT_TITLE, FOLDER_NOT_KEPT_TEXT, runtime::TRAY_BALLOON_WARNING);
   HideWindowObject(SETTINGS_WINDOW, 1);
 }
 

@@ -11,19 +11,20 @@ ShotFormat ShotFormatFromOptions(int bmp_state, int jpeg_state, int png_state) {
 
 int ShotQualityFromSpin(int spin_state) { return spin_state / 10; }
 
-std::string FirstFreeShotName(const std::string& folder, const std::string& stamp,
-                              const std::string& extension, NameTakenFunction is_taken) {
-  const std::string first = folder + stamp + extension;
+runtime::FilePath FirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
+                                    const std::string& extension, NameTakenFunction is_taken) {
+  using runtime::PathFromAscii;
+  const runtime::FilePath first = folder + PathFromAscii(stamp + extension);
   if (!is_taken(first)) return first;
   for (int suffix = 2; suffix <= 9999; ++suffix) {
-    const std::string candidate = folder + stamp + "_" + std::to_string(suffix) + extension;
+    const runtime::FilePath candidate = folder + PathFromAscii(stamp + "_" + std::to_string(suffix) + extension);
     if (!is_taken(candidate)) return candidate;
   }
-  return std::string();
+  return runtime::FilePath();
 }
 
-std::string ShotFileName(const std::string& folder, runtime::DateValue now, const std::string& extension,
-                         NameTakenFunction is_taken) {
+runtime::FilePath ShotFileName(const runtime::FilePath& folder, runtime::DateValue now,
+                               const std::string& extension, NameTakenFunction is_taken) {
   return FirstFreeShotName(folder, runtime::FormatDateText(SHOT_TIME_MASK, now), extension, is_taken);
 }
 

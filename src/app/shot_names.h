@@ -8,6 +8,7 @@
 
 #include "imaging/image_saving.h"
 #include "runtime/dates.h"
+#include "runtime/file_path.h"
 
 namespace ekranix::app {
 
@@ -29,15 +30,16 @@ int ShotQualityFromSpin(int spin_state);
 // The time of day in a name: hours 00 to 23, minutes, seconds.
 constexpr char SHOT_TIME_MASK[] = "%hh_%ii_%ss";
 
-using NameTakenFunction = bool (*)(const std::string& path);
+// The folder is a path, as the folder box holds it (any letter); stamp and extension are ASCII.
+using NameTakenFunction = bool (*)(const runtime::FilePath& path);
 
 // folder + stamp + extension when that is free, else the first free
-// folder + stamp + "_N" + extension for N = 2, 3, ...; "" when none up to _9999 is free.
-std::string FirstFreeShotName(const std::string& folder, const std::string& stamp,
-                              const std::string& extension, NameTakenFunction is_taken);
+// folder + stamp + "_N" + extension for N = 2, 3, ...; empty when none up to _9999 is free.
+runtime::FilePath FirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
+                                    const std::string& extension, NameTakenFunction is_taken);
 
 // The name of a shot taken at `now`: FirstFreeShotName with the time of day as the stamp.
-std::string ShotFileName(const std::string& folder, runtime::DateValue now, const std::string& extension,
-                         NameTakenFunction is_taken);
+runtime::FilePath ShotFileName(const runtime::FilePath& folder, runtime::DateValue now,
+                               const std::string& extension, NameTakenFunction is_taken);
 
 }  // namespace ekranix::app

@@ -32,7 +32,7 @@ static_assert(kStyleItems[0].id == MENU_STYLE_FIRST && kStyleItems[7].id == MENU
               "the style items run from the first style id to the last");
 
 void OpenScreenshotFolder() {
-  const std::string folder = runtime::ReadGadgetText(GADGET_FOLDER);
+  const std::wstring folder = runtime::ReadGadgetWideText(GADGET_FOLDER);
   if (folder.empty() || runtime::FileSizeOrKind(folder) != runtime::FILE_KIND_FOLDER) return;
   runtime::OpenWithShell(folder);  // a refusal is not reported
 }

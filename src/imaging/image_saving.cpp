@@ -54,7 +54,7 @@ const EncoderRecord* RegisteredImageEncoder(int slot) {
   return slot >= 0 && slot < registry.count ? registry.records[slot] : nullptr;
 }
 
-int RunImageEncoder(ImageFormatTag tag, const char* path, const unsigned char* rows, int width,
+int RunImageEncoder(ImageFormatTag tag, const ImagePathChar* path, const unsigned char* rows, int width,
                     int height, int stride, int quality) {
   const EncoderRecord* encoder = FindImageEncoder(tag);
   if (!encoder || !encoder->callback) return 0;
@@ -69,7 +69,7 @@ BmpInfoHeader BmpHeaderForRows(int width, int height) {
   return header;
 }
 
-int WriteBmpFile(const char* path, const BmpInfoHeader& header, const unsigned char* rows) {
+int WriteBmpFile(const ImagePathChar* path, const BmpInfoHeader& header, const unsigned char* rows) {
   if (!rows || header.width <= 0 || header.height <= 0) return 0;
   if (header.size != 40 || header.clrUsed != 0) return 0;  // only the layout above
   std::FILE* file = runtime::OpenFileForWriting(path);
@@ -95,10 +95,9 @@ int WriteBmpFile(const char* path, const BmpInfoHeader& header, const unsigned c
 
   const std::size_t pixel_bytes =
       static_cast<std::size_t>(ImageRowStride(header.width)) * static_cast<std::size_t>(header.height);
-  bool written = WriteAll(file, file_header, sizeof file_header) && WriteAll(file, info, sizeof info) &&
-                 WriteAll(file, rows, pixel_bytes);
-  if (std::fclose(file) != 0) written = false;
-  return written ? 1 : 0;
+  const bool written = WriteAll(file, file_header, sizeof file_header) && WriteAll(file, info, sizeof info) &&
+                       WriteAll(file, rows, pixel_bytes);
+  return runtime::CloseWrittenFile(file, written);
 }
 
 }  // namespace ekranix::imaging

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "imaging/image_objects.h"
+#include "runtime/file_path.h"
 
 namespace ekranix::imaging {
 
@@ -30,9 +31,11 @@ constexpr ImageFormatTag IMAGE_FORMAT_PNG = 0x00474E50;   // "PNG"
 constexpr int DEFAULT_SAVE_QUALITY = 7;
 constexpr int ENCODER_TABLE_SIZE = 100;
 
-// Writes the buffer above to path (CP1251), creating or replacing the file. Returns
-// non-zero when the file was written, 0 otherwise. quality means what the encoder says.
-using ImageEncoderCallback = int (*)(const char* path, const unsigned char* rows, int width,
+// Writes the buffer above to path (a runtime::FilePath's characters: UTF-16 on Windows),
+// creating or replacing the file. Returns non-zero when the file was written, 0 otherwise.
+// quality means what the encoder says.
+using ImagePathChar = runtime::PathChar;
+using ImageEncoderCallback = int (*)(const ImagePathChar* path, const unsigned char* rows, int width,
                                      int height, int stride, int quality);
 
 struct EncoderRecord {
@@ -51,7 +54,7 @@ int RegisteredImageEncoderCount();
 const EncoderRecord* RegisteredImageEncoder(int slot);  // nullptr outside 0..count-1
 
 // Hands the buffer to the first encoder registered for tag; 0 (nothing written) when none is.
-int RunImageEncoder(ImageFormatTag tag, const char* path, const unsigned char* rows, int width,
+int RunImageEncoder(ImageFormatTag tag, const ImagePathChar* path, const unsigned char* rows, int width,
                     int height, int stride, int quality);
 
 // The 40-byte information header of a BMP file (BITMAPINFOHEADER), field by field.
@@ -74,15 +77,16 @@ BmpInfoHeader BmpHeaderForRows(int width, int height);
 
 // Writes the 14-byte file header, header (40 bytes; 24 bits, no colour table) and the
 // stride x height bytes of rows. Returns 1 when all of it was written and the file closed
-// cleanly, 0 otherwise; a file that failed part-way is left as far as it got.
-int WriteBmpFile(const char* path, const BmpInfoHeader& header, const unsigned char* rows);
+// cleanly, 0 otherwise; a file that failed part-way is deleted (runtime::CloseWrittenFile).
+int WriteBmpFile(const ImagePathChar* path, const BmpInfoHeader& header, const unsigned char* rows);
 
 // Windows: converts image (a bitmap, not an icon, not the current drawing target) into the
 // buffer with GetDIBits and writes it: tag 0 as BMP, any other tag through its encoder. A
 // bitmap laid out as the buffer already (CreateRowImageObject) is written from its own bits.
 // 0 for a missing image, a null path, an icon, a tag nothing registered or any failure;
-// then no file is made or changed, unless the writer itself failed part-way.
-int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag = IMAGE_FORMAT_BMP,
+// then no file is made or changed, unless the writer itself failed part-way (it deletes the
+// file then). runtime::LastFileWriteError tells why a writer failed.
+int SaveImageObject(ImageNumber image, const ImagePathChar* path, ImageFormatTag tag = IMAGE_FORMAT_BMP,
                     int quality = DEFAULT_SAVE_QUALITY);
 
 }  // namespace ekranix::imaging

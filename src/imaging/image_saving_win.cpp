@@ -27,7 +27,7 @@ const unsigned char* RowsInPlace(HBITMAP bitmap) {
   return static_cast<const unsigned char*>(section.dsBm.bmBits);
 }
 
-int WriteRows(const char* path, ImageFormatTag tag, const unsigned char* rows, const BmpInfoHeader& header,
+int WriteRows(const ImagePathChar* path, ImageFormatTag tag, const unsigned char* rows, const BmpInfoHeader& header,
               int quality) {
   if (tag != IMAGE_FORMAT_BMP)
     return RunImageEncoder(tag, path, rows, header.width, header.height, ImageRowStride(header.width), quality);
@@ -36,7 +36,7 @@ int WriteRows(const char* path, ImageFormatTag tag, const unsigned char* rows, c
 
 }  // namespace
 
-int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag, int quality) {
+int SaveImageObject(ImageNumber image, const ImagePathChar* path, ImageFormatTag tag, int quality) {
   ImageRecord record{};
   if (!ReadImageRecord(image, &record) || !path) return 0;
   const auto bitmap = reinterpret_cast<HBITMAP>(record.handle);

@@ -82,14 +82,13 @@ void RegisterJpegEncoder() {
   jpegRegistered = true;
 }
 
-int JpegEncodeFile(const char* path, const unsigned char* rows, int width, int height, int stride,
+int JpegEncodeFile(const ImagePathChar* path, const unsigned char* rows, int width, int height, int stride,
                    int quality) {
   std::FILE* file = runtime::OpenFileForWriting(path);
   if (!file) return 0;
   const int level = std::clamp(quality, 0, 10);
-  int written = rows ? CompressRows(file, rows, width, height, stride, level) : 0;
-  if (std::fclose(file) != 0) written = 0;
-  return written;
+  const int written = rows ? CompressRows(file, rows, width, height, stride, level) : 0;
+  return runtime::CloseWrittenFile(file, written != 0);
 }
 
 }  // namespace ekranix::imaging

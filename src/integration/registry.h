@@ -62,23 +62,29 @@ int RegistryDeleteValue(const std::string& keyPath, const std::string& valueName
 
 // --- Autostart (AutostartKeyPath chooses the key; always this computer)
 
-// The value as text; "Empty" when it exists and reads as empty text; "" when it is absent.
-std::string AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName);
+// The value's text, as UTF-16 and whole (a command is a path, which may hold any letter and
+// be long); "Empty" when the value exists and its text is empty; "" when it is absent.
+// A value of another type reads as the registry layer's text of it.
+std::wstring AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName);
 // Writes a string value, making the key when it is missing. The caller passes the command
 // (for the program itself: QuotedCommandPath of ProcessPathOfWindow).
 void AutostartWrite(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName,
-                    const std::string& valueText);
+                    const std::wstring& valueText);
 // Non-zero when the value was deleted, 0 otherwise.
 int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName);
+// Takes away the mark by which Windows switched the current user's Run value off
+// (STARTUP_APPROVED_RUN_KEY): non-zero when there was one and it is gone. A mark that says
+// "on", or none, is left as it is.
+int AutostartClearOffMark(const std::string& valueName);
 
 // --- The executable behind a window
 
-// The full path of the executable of the process that owns the window, through the
-// process-status library looked up by name; "" when the process cannot be opened or its
+// The full path of the executable of the process that owns the window, as UTF-16, through
+// the process-status library looked up by name; "" when the process cannot be opened or its
 // path cannot be told. When that library or its function is missing, the program ends at
 // once: the callback set with SetProgramEndCallback runs (the application's shut-down
 // sequence), then the process exits with code 0 (also when no callback was set).
-std::string ProcessPathOfWindow(HWND window);
+std::wstring ProcessPathOfWindow(HWND window);
 
 // "End the program now": set by the application, which owns the shut-down sequence. It is
 // expected not to return; if it does, the process exits with code 0 after it.

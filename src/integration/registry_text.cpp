@@ -1,5 +1,7 @@
 #include "integration/registry_text.h"
 
+#include <cctype>
+
 #include <cstring>
 #include <string>
 
@@ -124,10 +126,17 @@ std::string AutostartKeyPath(std::int32_t allUsers, std::int32_t permanent) {
   return path;
 }
 
-std::string QuotedCommandPath(const std::string& path) {
+std::wstring QuotedCommandPath(const std::wstring& path) {
   if (path.empty()) return path;
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') return path;
-  return "\"" + path + "\"";
+  if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') return path;
+  return L"\"" + path + L"\"";
+}
+
+bool StartupApprovedIsOff(const std::string& hexData) {
+  if (hexData.size() < 2) return false;
+  for (std::size_t i = 0; i < 2; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(hexData[i]))) return false;
+  return (HexTextToNumber(hexData.substr(0, 2)) & 1u) != 0;
 }
 
 }  // namespace ekranix::integration

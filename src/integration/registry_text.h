@@ -71,7 +71,17 @@ std::string AutostartKeyPath(std::int32_t allUsers, std::int32_t permanent);
 
 // The command that a Run value holds for an executable: its path in double quotes, so
 // that a path with spaces ("C:\Program Files\...") cannot be taken for a shorter program
-// and arguments. A path already in quotes is kept; an empty path stays empty.
-std::string QuotedCommandPath(const std::string& path);
+// and arguments. A path already in quotes is kept; an empty path stays empty. UTF-16 on
+// Windows: the path of the program may hold any letter.
+std::wstring QuotedCommandPath(const std::wstring& path);
+
+// Where Windows (Task Manager, Settings > Startup) marks a Run value as switched off: a
+// binary value of the same name whose first byte is odd (02 on, 03 off, then the time of
+// the change).
+constexpr char STARTUP_APPROVED_RUN_KEY[] =
+    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+// True when the value's data as the registry layer reads it (hex text, "03000000...") marks
+// the Run value as off; absent data ("") and any other text mark nothing.
+bool StartupApprovedIsOff(const std::string& hexData);
 
 }  // namespace ekranix::integration

@@ -1,5 +1,6 @@
 #include "integration/registry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,23 +172,42 @@ int RegistryDeleteValue(const std::string& keyPath, const std::string& valueName
   return RegDeleteValueW(key.Get(), WideFromText(valueName).c_str()) == ERROR_SUCCESS ? 1 : 0;
 }
 
-std::string AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
-  const std::string keyPath = AutostartKeyPath(allUsers, permanent);
-  if (!RegistryValueExists(keyPath, valueName, kThisComputer)) return std::string();
-  const std::string text = RegistryReadValue(keyPath, valueName, kThisComputer);
-  return text.empty() ? "Empty" : text;
+std::wstring AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
+  const RegistryKey key = OpenPathKey(AutostartKeyPath(allUsers, permanent), kThisComputer, KEY_READ);
+  if (!key) return std::wstring();
+  QueriedValue value;
+  if (!QueryWholeValue(key.Get(), WideFromText(valueName), &value)) return std::wstring();
+  std::wstring text;
+  if (IsWideTextType(value.type)) {
+    text = WideDataText(value);
+    text.resize(std::min(text.find(L'\0'), text.size()));  // up to its first zero
+  } else {
+    text = WideFromText(RegistryTextFromData(static_cast<int>(value.type),
+                                             std::string(value.data.begin(), value.data.end())));
+  }
+  return text.empty() ? L"Empty" : text;
 }
 
 void AutostartWrite(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName,
-                    const std::string& valueText) {
-  RegistrySetValue(AutostartKeyPath(allUsers, permanent), valueName, valueText, REGISTRY_STRING, kThisComputer);
+                    const std::wstring& valueText) {
+  const std::string keyPath = AutostartKeyPath(allUsers, permanent);
+  RegistryCreateKey(keyPath, kThisComputer);
+  const RegistryKey key = OpenPathKey(keyPath, kThisComputer, KEY_ALL_ACCESS);
+  if (!key) return;
+  RegSetValueExW(key.Get(), WideFromText(valueName).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(valueText.c_str()),
+                 static_cast<DWORD>((valueText.size() + 1) * sizeof(wchar_t)));  // with the terminating zero
+}
+
+int AutostartClearOffMark(const std::string& valueName) {
+  if (!StartupApprovedIsOff(RegistryReadValue(STARTUP_APPROVED_RUN_KEY, valueName, kThisComputer))) return 0;
+  return RegistryDeleteValue(STARTUP_APPROVED_RUN_KEY, valueName, kThisComputer);
 }
 
 int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
   return RegistryDeleteValue(AutostartKeyPath(allUsers, permanent), valueName, kThisComputer);
 }
 
-std::string ProcessPathOfWindow(HWND window) {
+std::wstring ProcessPathOfWindow(HWND window) {
   using ModuleFileNameFunction = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
   const HMODULE library = LoadLibraryW(L"PSAPI.DLL");
   const auto moduleFileName = library ? reinterpret_cast<ModuleFileNameFunction>(
@@ -198,7 +218,7 @@ std::string ProcessPathOfWindow(HWND window) {
     if (programEndCallback) programEndCallback();
     ExitProcess(0);
   }
-  std::string path;
+  std::wstring path;
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   // Reading another process's module list needs these two rights and no others.
@@ -207,7 +227,7 @@ std::string ProcessPathOfWindow(HWND window) {
   if (process) {
     wchar_t buffer[MAX_PATH] = {};
     const DWORD length = moduleFileName(process, nullptr, buffer, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) path = TextFromWide(std::wstring(buffer, length));
+    if (length > 0 && length < MAX_PATH) path.assign(buffer, length);
     CloseHandle(process);
   }
   FreeLibrary(library);

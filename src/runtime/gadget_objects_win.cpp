@@ -275,32 +275,35 @@ std::intptr_t CreateSpinGadget(int number, int x, int y, int width, int height, 
   return CreateGadget(GadgetKind::Spin, number, x, y, width, height, std::string(), minimum, maximum);
 }
 
-std::string ReadGadgetText(int number) {
+std::wstring ReadGadgetWideText(int number) {
   const Gadget* gadget = Gadgets().Find(number);
-  if (!gadget) return std::string();
+  if (!gadget) return std::wstring();
   const int length = GetWindowTextLengthW(gadget->control);
-  if (length <= 0) return std::string();
+  if (length <= 0) return std::wstring();
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(gadget->control, &text[0], length + 1)));
-  return TextFromWide(text);
+  return text;
 }
 
-int WriteGadgetText(int number, const std::string& text) {
+std::string ReadGadgetText(int number) { return TextFromWide(ReadGadgetWideText(number)); }
+
+int WriteGadgetText(int number, const std::wstring& text) {
   const Gadget* gadget = Gadgets().Find(number);
   if (!gadget) return 0;
-  const std::wstring wide = WideFromText(text);
   if (gadget->kind == GadgetKind::Spin) {
     // The text box's change notification is the program's own doing: it makes no event,
     // and an event that was already waiting stays.
     EventState& events = ThreadEventState();
     const PendingEvent waiting = events.pending;
-    SetWindowTextW(gadget->control, wide.c_str());
+    SetWindowTextW(gadget->control, text.c_str());
     events.pending = waiting;
   } else {
-    SetWindowTextW(gadget->control, wide.c_str());
+    SetWindowTextW(gadget->control, text.c_str());
   }
   return 1;
 }
+
+int WriteGadgetText(int number, const std::string& text) { return WriteGadgetText(number, WideFromText(text)); }
 
 int ReadGadgetState(int number) {
   const Gadget* gadget = Gadgets().Find(number);

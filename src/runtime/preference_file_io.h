@@ -1,22 +1,23 @@
 #pragma once
 // The few file operations the preference layer needs, one body for Windows
-// (preference_file_io_win.cpp: the file named by its Windows-1251 name through the W
-// functions) and one for POSIX systems (preference_file_io_posix.cpp, for the host tests).
+// (preference_file_io_win.cpp: the file named by its UTF-16 path through the W functions)
+// and one for POSIX systems (preference_file_io_posix.cpp, for the host tests).
 // Handles are 0 when there is none.
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "runtime/file_path.h"
 
 namespace ekranix::runtime {
 
 enum class PreferenceFileAccess {
   kExistingReadWrite,  // an existing file, read and write; others may read, not write
   kExistingReadOnly,   // an existing file, read only; others may read, not write
-  kReadWriteCreating,  // read and write, created when missing; others may read
+  kCreateNew,          // read and write, only when no file has the name (it is made); others may read
   kCreateEmpty,        // created or replaced by an empty file, write only; others may read
 };
 
-std::intptr_t OpenPreferenceFileHandle(const std::string& file_name, PreferenceFileAccess access);
+std::intptr_t OpenPreferenceFileHandle(const FilePath& file_name, PreferenceFileAccess access);
 void ClosePreferenceFileHandle(std::intptr_t file);
 // The size in bytes, -1 on failure.
 std::int64_t PreferenceFileHandleSize(std::intptr_t file);

@@ -12,12 +12,12 @@
 namespace ekranix::runtime {
 
 // Handles are the descriptor plus one, so that 0 stays "none".
-std::intptr_t OpenPreferenceFileHandle(const std::string& file_name, PreferenceFileAccess access) {
+std::intptr_t OpenPreferenceFileHandle(const FilePath& file_name, PreferenceFileAccess access) {
   int flags = O_RDWR;
   switch (access) {
     case PreferenceFileAccess::kExistingReadWrite: break;
     case PreferenceFileAccess::kExistingReadOnly: flags = O_RDONLY; break;
-    case PreferenceFileAccess::kReadWriteCreating: flags = O_RDWR | O_CREAT; break;
+    case PreferenceFileAccess::kCreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
     case PreferenceFileAccess::kCreateEmpty: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
   }
   if (file_name.empty()) return 0;

@@ -2,24 +2,21 @@
 
 #include <windows.h>
 
-#include "runtime/wide_text.h"
-
 namespace ekranix::runtime {
 
-std::intptr_t OpenPreferenceFileHandle(const std::string& file_name, PreferenceFileAccess access) {
+std::intptr_t OpenPreferenceFileHandle(const FilePath& file_name, PreferenceFileAccess access) {
   DWORD desired = GENERIC_READ | GENERIC_WRITE, disposition = OPEN_EXISTING;
   switch (access) {
     case PreferenceFileAccess::kExistingReadWrite: break;
     case PreferenceFileAccess::kExistingReadOnly: desired = GENERIC_READ; break;
-    case PreferenceFileAccess::kReadWriteCreating: disposition = OPEN_ALWAYS; break;
+    case PreferenceFileAccess::kCreateNew: disposition = CREATE_NEW; break;
     case PreferenceFileAccess::kCreateEmpty:
       desired = GENERIC_WRITE;
       disposition = CREATE_ALWAYS;
       break;
   }
-  const std::wstring wide_name = WideFromText(file_name);
-  if (wide_name.empty()) return 0;
-  HANDLE file = CreateFileW(wide_name.c_str(), desired, FILE_SHARE_READ, nullptr, disposition,
+  if (file_name.empty()) return 0;
+  HANDLE file = CreateFileW(file_name.c_str(), desired, FILE_SHARE_READ, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   return file == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<std::intptr_t>(file);
 }

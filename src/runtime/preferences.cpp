@@ -55,7 +55,7 @@ struct PreferenceEntry {
 struct PreferenceFileState {
   PreferenceFileHandle file;
   bool has_pending_name = false;
-  std::string pending_name;
+  FilePath pending_name;
   bool changed = false;
   // The content could not be had at open: the file must not be rewritten from the entries.
   bool keep_file_unchanged = false;
@@ -315,7 +315,7 @@ const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
-int OpenPreferenceFile(const std::string& file_name) {
+int OpenPreferenceFile(const FilePath& file_name) {
   ClosePreferenceFile();
   state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::kExistingReadWrite));
   if (!state.file)
@@ -337,10 +337,19 @@ int OpenPreferenceFile(const std::string& file_name) {
   return 1;
 }
 
-int CreatePreferenceFile(const std::string& file_name) {
+int CreatePreferenceFile(const FilePath& file_name) {
   ClosePreferenceFile();
   state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::kCreateEmpty));
   return state.file ? 1 : 0;
+}
+
+int PreferenceKeyExists(const char* key) {
+  try {
+    const std::string stored_key = state.encoding == kUtf8 ? Utf8FromText(TextOrEmpty(key)) : TextOrEmpty(key);
+    return FindKey(stored_key.c_str()) >= 0 ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 std::string ReadPreferenceText(const char* key, const char* default_text) {
@@ -392,9 +401,10 @@ void WritePreferenceNumber(const char* key, std::int32_t value) {
 }
 
 void ClosePreferenceFile() {
+  // Only a file that is still missing is made: one that appeared since the open (a second
+  // writer, an unlock) holds content that this session's keys alone must not replace.
   if (state.changed && !state.file && state.has_pending_name)
-    state.file =
-        PreferenceFileHandle(OpenPreferenceFileHandle(state.pending_name, PreferenceFileAccess::kReadWriteCreating));
+    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(state.pending_name, PreferenceFileAccess::kCreateNew));
   if (state.file && state.changed && !state.keep_file_unchanged) {
     std::size_t size = 0;
     const std::unique_ptr<char[]> bytes = BuildWrittenForm(&size);
@@ -402,6 +412,19 @@ void ClosePreferenceFile() {
   }
   // Closes the file and drops the entries, the buffers and the pending name.
   state = PreferenceFileState{};
+}
+
+int CopyPreferenceFileWhenMissing(const FilePath& from, const FilePath& to) {
+  const PreferenceFileHandle source(OpenPreferenceFileHandle(from, PreferenceFileAccess::kExistingReadOnly));
+  if (!source) return 0;
+  const std::int64_t size = PreferenceFileHandleSize(source.get());
+  if (size < 0 || static_cast<std::uint64_t>(size) >= SIZE_MAX) return 0;
+  const auto length = static_cast<std::size_t>(size);
+  const std::unique_ptr<char[]> bytes(new (std::nothrow) char[length + 1]);
+  if (!bytes || ReadPreferenceFileHandle(source.get(), bytes.get(), length) != size) return 0;
+  const PreferenceFileHandle target(OpenPreferenceFileHandle(to, PreferenceFileAccess::kCreateNew));
+  if (!target) return 0;
+  return RewritePreferenceFileHandle(target.get(), bytes.get(), length) ? 1 : 0;
 }
 
 }  // namespace ekranix::runtime

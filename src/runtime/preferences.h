@@ -36,7 +36,8 @@
 //
 // States: no file (reads give defaults, writes do nothing); open; pending (the open found
 // no file it could open: reads give what was written since, else the defaults, and the
-// close creates the file when anything was written).
+// close creates the file when anything was written and the file is still missing then; a
+// file that appeared meanwhile, or one that was only locked, is left as it is).
 //
 // When the file is there but its content cannot be had at open (no memory for it, or the
 // read fails), the file counts as opened for reading only: the open reports success, reads
@@ -48,16 +49,20 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/file_path.h"
+
 namespace ekranix::runtime {
 
 // Both first close the current file as ClosePreferenceFile does, with its pending changes.
 // OpenPreferenceFile: non-zero when the file was opened, 0 when it cannot be (pending state).
 // CreatePreferenceFile: replaces the file by an empty one; non-zero on success. On failure
 // no file is current: reads give defaults and writes do nothing until the next open.
-int OpenPreferenceFile(const std::string& file_name);
-int CreatePreferenceFile(const std::string& file_name);
+int OpenPreferenceFile(const FilePath& file_name);
+int CreatePreferenceFile(const FilePath& file_name);
 
 // A key or text given as nullptr is the empty text.
+// Non-zero when the current file holds the key (as the reads find it).
+int PreferenceKeyExists(const char* key);
 // The value with spaces and tabs at both ends removed, or default_text when the key is absent.
 std::string ReadPreferenceText(const char* key, const char* default_text = nullptr);
 // The value read as a decimal number (blanks, an optional sign, digits up to the first
@@ -70,8 +75,13 @@ std::int32_t ReadPreferenceNumber(const char* key, std::int32_t default_value);
 void WritePreferenceText(const char* key, const char* value);
 void WritePreferenceNumber(const char* key, std::int32_t value);
 
-// Rewrites the file when anything was written since the open (creating it in the pending
-// state), then forgets it. Does nothing when no file is current.
+// Rewrites the file when anything was written since the open (in the pending state creating
+// it, only when it is still missing), then forgets it. Does nothing when no file is current.
 void ClosePreferenceFile();
+
+// Makes the file `to` as a byte-for-byte copy of the file `from`, only when `to` is missing
+// and `from` can be read: an existing file is never replaced. Non-zero when the copy was
+// made. The current file, if any, is not touched.
+int CopyPreferenceFileWhenMissing(const FilePath& from, const FilePath& to);
 
 }  // namespace ekranix::runtime

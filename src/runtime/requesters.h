@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/file_path.h"
+
 namespace ekranix::runtime {
 
 // The box with one of the system's button sets (flags as MessageBox takes them, for example
@@ -14,8 +16,8 @@ int ShowMessage(const std::string& title, const std::string& text, std::uint32_t
 
 // The shell's folder browser with the initial folder preselected. Returns the chosen folder
 // ending in one backslash, or empty text when the user cancels, the choice is no file system
-// folder or the shell has no browser.
-std::string ChooseFolder(const std::string& title, const std::string& initial_folder = std::string());
+// folder or the shell has no browser. The folders are paths: any letter survives.
+FilePath ChooseFolder(const std::string& title, const FilePath& initial_folder = FilePath());
 
 // The foreground window (an HWND) when it belongs to this process, else 0.
 std::intptr_t RequesterOwnerWindow();

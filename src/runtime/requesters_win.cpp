@@ -103,14 +103,14 @@ int ShowMessage(const std::string& title, const std::string& text, std::uint32_t
   return MessageBoxW(owner, wide_text.c_str(), wide_title.c_str(), flags);
 }
 
-std::string ChooseFolder(const std::string& title, const std::string& initial_folder) {
+FilePath ChooseFolder(const std::string& title, const FilePath& initial_folder) {
   const LoadedLibrary shell(L"SHELL32.DLL");
   const auto browse = shell.Find<BrowseForFolderFunction>("SHBrowseForFolderW");
   const auto path_from_id_list = shell.Find<PathFromIdListFunction>("SHGetPathFromIDListW");
-  if (!browse || !path_from_id_list) return std::string();
+  if (!browse || !path_from_id_list) return FilePath();
 
   // A drive root keeps its backslash ("C:\"); any other folder loses it.
-  std::wstring initial = WideFromText(initial_folder.substr(0, MAX_PATH - 1));
+  std::wstring initial = initial_folder.substr(0, MAX_PATH - 1);
   if (initial.size() > 3 && initial.back() == L'\\') initial.pop_back();
   const std::wstring wide_title = WideFromText(title);
 
@@ -127,14 +127,14 @@ std::string ChooseFolder(const std::string& title, const std::string& initial_fo
     RequesterLock lock;
     item = browse(&info);
   }
-  if (!item) return std::string();
+  if (!item) return FilePath();
   wchar_t path[MAX_PATH + 1] = {};
   const BOOL has_path = path_from_id_list(item, path);
   CoTaskMemFree(item);
-  if (!has_path || path[0] == L'\0') return std::string();
+  if (!has_path || path[0] == L'\0') return FilePath();
   std::wstring folder = path;
   if (folder.back() != L'\\') folder += L'\\';
-  return TextFromWide(folder);
+  return folder;
 }
 
 }  // namespace ekranix::runtime

@@ -10,12 +10,12 @@ std::string NumberToText(std::int32_t number) {
   return text;
 }
 
-std::string PathFolderPart(const std::string& path) {
+FilePath PathFolderPart(const FilePath& path) {
   std::size_t start = 0;
-  if (!path.empty() && path[0] == '"') start = 1;
+  if (!path.empty() && path[0] == PathChar('"')) start = 1;
   std::size_t end = start;  // one past the last separator seen
-  for (std::size_t i = start; i < path.size() && path[i] != '|'; ++i)
-    if (path[i] == '\\' || path[i] == '/') end = i + 1;
+  for (std::size_t i = start; i < path.size() && path[i] != PathChar('|'); ++i)
+    if (path[i] == PathChar('\\') || path[i] == PathChar('/')) end = i + 1;
   return path.substr(start, end - start);
 }
 

@@ -2,7 +2,6 @@
 #include <shellapi.h>
 
 #include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
 
 namespace ekranix::runtime {
 
@@ -27,8 +26,8 @@ using LongPathNameFunction = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
 
 }  // namespace
 
-int OpenWithShell(const std::string& path) {
-  const std::wstring file = WideFromText(path);
+int OpenWithShell(const FilePath& path) {
+  const std::wstring& file = path;
   // The working directory: the path up to its last backslash, none when the only
   // backslash (if any) is its first character.
   std::wstring directory;
@@ -51,10 +50,10 @@ int OpenWithShell(const std::string& path) {
   return 1;
 }
 
-std::string TemporaryDirectory() {
+FilePath TemporaryDirectory() {
   wchar_t path[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH, path);
-  if (length == 0 || length > MAX_PATH) return std::string();
+  if (length == 0 || length > MAX_PATH) return FilePath();
   // Looked up at each call: the function is missing from the oldest systems.
   const HMODULE kernel = GetModuleHandleW(L"Kernel32.DLL");
   const auto long_path_name = kernel ? reinterpret_cast<LongPathNameFunction>(
@@ -67,12 +66,12 @@ std::string TemporaryDirectory() {
     if (long_length > 0 && long_length < MAX_PATH) folder = long_path;
   }
   if (folder.back() != L'\\') folder += L'\\';
-  return TextFromWide(folder);
+  return folder;
 }
 
-std::int64_t FileSizeOrKind(const std::string& text) {
-  if (text.empty()) return FILE_KIND_MISSING;
-  std::wstring path = WideFromText(text.substr(0, MAX_PATH));
+std::int64_t FileSizeOrKind(const FilePath& whole_path) {
+  if (whole_path.empty()) return FILE_KIND_MISSING;
+  std::wstring path = whole_path.substr(0, MAX_PATH);
   if ((path.size() == 2 || path.size() == 3) && path[1] == L':') {
     if (path.size() == 2) path += L'\\';
     return GetDriveTypeW(path.c_str()) > DRIVE_NO_ROOT_DIR ? FILE_KIND_FOLDER : FILE_KIND_MISSING;

@@ -13,4 +13,10 @@ std::wstring WideFromText(const std::string& text);
 std::string TextFromWide(const std::wstring& text);
 std::string TextFromWide(const wchar_t* text);
 
+// The text in Windows-1251 only when every character has a byte of its own there: no letter
+// is best-fitted ("José" never becomes "Jose") and none is replaced by '?'. Paths that are
+// stored as 8-bit text go through this. False, and *narrow untouched, when a letter would be
+// lost.
+bool TextFromWideExactly(const std::wstring& text, std::string* narrow);
+
 }  // namespace ekranix::runtime

@@ -100,6 +100,9 @@ std::string ReadGadgetText(int number);
 // Writing an edit gadget's text leaves its change notification as a pending EVENT_GADGET;
 // writing a spin gadget's text raises no event.
 int WriteGadgetText(int number, const std::string& text = "");
+// The same with the text as UTF-16, for texts that are paths and may hold any letter.
+std::wstring ReadGadgetWideText(int number);
+int WriteGadgetText(int number, const std::wstring& text);
 // Option and check box: 1 selected or ticked, 0 not. Spin: the arrows' position (its low
 // 16 bits). Other kinds have no state (0).
 int ReadGadgetState(int number);

@@ -16,6 +16,13 @@
 //                                "item<tab>POSITION<tab>ID<tab>LEFT TOP RIGHT BOTTOM<tab>STATE<tab>TEXT"
 //                                (screen rectangles; STATE as GetMenuItemInfo gives it, in hex;
 //                                ID -1 for a separator or a submenu item)
+//   envstart NAME VALUE PROGRAM [ARG...]
+//                                starts PROGRAM as start does, with the environment variable
+//                                NAME set to VALUE for it (TMP in a folder of any name)
+//   regvalue KEY NAME            prints the value NAME under the current user's KEY (the path
+//                                below HKEY_CURRENT_USER): a string as UTF-8, other data as
+//                                capital hex digits; 1 when there is no such value
+//   appdata                      prints the user's roaming application data folder
 //   tempdir                      prints the temporary folder (GetTempPath), as a Windows path
 //   info WINDOW                  prints "VISIBLE<tab>X Y W H<tab>CX CY CW CH<tab>TITLE": 1 or 0,
 //                                the window's rectangle and its client area, both on the screen
@@ -88,6 +95,7 @@
 // hwnd:NUMBER, a window handle as these commands print it. Numbers are decimal or 0x
 // hexadecimal.
 #include <windows.h>
+#include <shlobj.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -1027,6 +1035,45 @@ int Complete(const Arguments& args) {
   return 1;
 }
 
+int EnvStart(const Arguments& args) {
+  if (args.size() < 3) return 2;
+  if (!SetEnvironmentVariableW(args[0].c_str(), args[1].c_str())) return 1;
+  return Start(Arguments(args.begin() + 2, args.end()));
+}
+
+int RegValue(const Arguments& args) {
+  if (args.size() != 2) return 2;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, args[0].c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return 1;
+  DWORD type = 0, size = 0;
+  std::vector<BYTE> data;
+  LONG status = RegQueryValueExW(key, args[1].c_str(), nullptr, &type, nullptr, &size);
+  if (status == ERROR_SUCCESS) {
+    data.assign(size + sizeof(wchar_t), 0);
+    status = RegQueryValueExW(key, args[1].c_str(), nullptr, &type, data.data(), &size);
+  }
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return 1;
+  if (type == REG_SZ || type == REG_EXPAND_SZ) {
+    std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+    const std::size_t end = text.find(L'\0');
+    if (end != std::wstring::npos) text.resize(end);
+    std::printf("%s\n", Utf8(text).c_str());
+  } else {
+    for (DWORD i = 0; i < size; ++i) std::printf("%02X", data[i]);
+    std::printf("\n");
+  }
+  return 0;
+}
+
+int AppData(const Arguments& args) {
+  if (!args.empty()) return 2;
+  wchar_t path[MAX_PATH] = L"";
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return 1;
+  std::printf("%s\n", Utf8(path).c_str());
+  return 0;
+}
+
 struct Command {
   const wchar_t* name;
   int (*run)(const Arguments& args);
@@ -1041,7 +1088,7 @@ constexpr Command kCommands[] = {
     {L"popuplook", PopupLook}, {L"findtext", FindText}, {L"picturesum", PictureSum}, {L"iconmatch", IconMatch},
     {L"appwindow", AppWindowOf}, {L"appwindows", AppWindowsList}, {L"state", State}, {L"menumode", MenuMode}, {L"focus", Focus},
     {L"text", Text},       {L"show", Show},         {L"tap", Tap},            {L"held", Held},
-    {L"complete", Complete},
+    {L"complete", Complete}, {L"envstart", EnvStart}, {L"regvalue", RegValue}, {L"appdata", AppData},
 };
 
 }  // namespace

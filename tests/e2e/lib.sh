@@ -106,6 +106,16 @@ ini="$(unix_path "$temp_folder")/Ekranix v1.0.ini"
 if [ -f "$ini" ]; then cp -p "$ini" "$work/ini.saved"; fi
 ini_restore() { if [ -f "$work/ini.saved" ]; then cp -p "$work/ini.saved" "$ini"; else rm -f "$ini"; fi; }
 at_exit ini_restore
+# The copy the program keeps of the file in the roaming application data, from which a
+# start brings the file back when the temporary folder was cleaned. It is put aside for the
+# script, so that a missing file means a first start, and put back at the end.
+ini_copy="$(unix_path "$(driver appdata)")/Ekranix/Ekranix v1.0.ini"
+[ "$ini_copy" != "/Ekranix/Ekranix v1.0.ini" ] || fail "no application data folder from the driver"
+if [ -f "$ini_copy" ]; then mv "$ini_copy" "$work/ini_copy.saved"; fi
+ini_copy_restore() { if [ -f "$work/ini_copy.saved" ]; then mv "$work/ini_copy.saved" "$ini_copy"; else rm -f "$ini_copy"; fi; }
+at_exit ini_copy_restore
+# ini_remove: the file and its copy gone, so that the next start is a first start.
+ini_remove() { rm -f "$ini" "$ini_copy"; }
 
 # write_ini LINE...: the file the program starts with, each line ended by CR LF.
 write_ini() {
@@ -154,6 +164,20 @@ program_start() {
   program_find_window
   driver trayicon 30000 $((program_icons_before + 1)) >/dev/null || fail "Ekranix.exe added no tray icon"
   kill -0 "$program_pid" 2>/dev/null || fail "Ekranix.exe ended at start-up"
+}
+# program_start_with_tmp FOLDER: program_start for Ekranix.exe started by the driver with
+# the environment variable TMP set to the Windows folder FOLDER (its temporary folder).
+# program_pid stays empty: the copy is ended by its Windows process id at the end.
+program_start_with_tmp() {
+  program_known=$(driver appwindows | cut -f1 | tr '\n' ' ')
+  program_icons_before=$(driver trayicons)
+  # Into a file: the program would keep a pipe open as long as it runs.
+  wine "$EKRANIX_DRIVER" envstart TMP "$1" "$(windows_path "$EKRANIX_EXE")" </dev/null >"$work/started" 2>/dev/null ||
+    fail "cannot start Ekranix.exe with TMP $1"
+  at_exit "driver kill $(tr -d '\r' <"$work/started") >/dev/null 2>&1"
+  program_pid=""
+  program_find_window
+  driver trayicon 30000 $((program_icons_before + 1)) >/dev/null || fail "Ekranix.exe added no tray icon"
 }
 # program_start_shooting [EXE]: the same, and then until it holds both hotkeys, the last
 # step before its event loop.

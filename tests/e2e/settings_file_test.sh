@@ -2,13 +2,15 @@
 # Ekranix.exe and its preference file "Ekranix v1.0.ini" in the Windows temporary folder:
 #   1. the first start (no file) creates the file, empty (0 bytes);
 #   2. a start with a hand-written file (odd spacing, comments, a group, mixed line ends,
-#      8-bit text) followed by Exit leaves that file byte for byte as it was.
+#      8-bit text) followed by Exit leaves that file byte for byte as it was;
+#   3. that file deleted before the next start, as a cleaner of the temporary folder does:
+#      the start brings it back from the copy in the application data, byte for byte.
 . "$(dirname "$0")/lib.sh"
 
 desktop_shell
 
 # 1. First start.
-rm -f "$ini"
+ini_remove
 program_start
 program_exit
 [ -f "$ini" ] || fail "the first start created no \"Ekranix v1.0.ini\" in $temp_folder"
@@ -21,4 +23,13 @@ program_start
 program_exit
 cmp -s "$work/expected" "$ini" || fail "the hand-written file changed:
 $(diff <(od -c "$work/expected") <(od -c "$ini"))"
-echo "settings_file: first start made an empty file; a hand-written file stayed byte for byte"
+cmp -s "$work/expected" "$ini_copy" || fail "the copy in the application data is not the file: $(od -c "$ini_copy" | head -n 5)"
+
+# 3. Cleaned away between two starts: back from the copy.
+rm -f "$ini"
+program_start
+[ -f "$ini" ] || fail "the start did not bring the cleaned file back"
+program_exit
+cmp -s "$work/expected" "$ini" || fail "the file brought back differs:
+$(diff <(od -c "$work/expected") <(od -c "$ini"))"
+echo "settings_file: first start made an empty file; a hand-written file stayed byte for byte and came back after cleaning"

@@ -5,8 +5,8 @@
 #   2. ticking the autostart box with a real click and closing the window writes the Run
 #      value "Ekranix" with the running program's quoted path, and the six settings to the
 #      preference file in their order;
-#   3. closing again changes nothing: a Run value that is there is never rewritten, even when
-#      it names another program, and the file stays byte for byte;
+#   3. closing again changes nothing, the file stays byte for byte; a Run value that names
+#      another path (the program was moved) is rewritten with this program's path;
 #   4. unticking and closing removes the Run value;
 #   5. a folder typed without a final backslash, Cyrillic letters and all, is stored as typed.
 . "$(dirname "$0")/lib.sh"
@@ -21,7 +21,7 @@ exe_windows_path=$(winepath -w "$EKRANIX_EXE" 2>/dev/null | tr -d '\r')
 # The autostart box is clicked on its square, at its left end.
 tick_autostart() { control_tick 9 "$1" -100; }
 
-rm -f "$ini"
+ini_remove
 delete_run_value
 desktop_shell
 program_start
@@ -45,13 +45,19 @@ printf 'PathEkran = %s\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 1\r\n
 cmp -s "$ini" "$work/expected" || fail "the preference file after ticking:
 $(od -c "$ini" | head -n 20)"
 
-# 3. Closed again, with the value naming another program meanwhile: nothing changes.
+# 3. Closed again: nothing changes. With the value naming another path meanwhile, the
+# value is made to name this program again.
+settings_show
+settings_close
+value=$(run_value)
+[ "$value" = "\"$exe_windows_path\"" ] || fail "the Run value changed on the second close: \"$value\""
+cmp -s "$ini" "$work/expected" || fail "the preference file changed on the second close"
 wine reg add "$run_key" /v Ekranix /t REG_SZ /d 'C:\Other\prog.exe' /f >/dev/null 2>&1 </dev/null
 settings_show
 settings_close
 value=$(run_value)
-[ "$value" = 'C:\Other\prog.exe' ] || fail "the Run value was rewritten: \"$value\""
-cmp -s "$ini" "$work/expected" || fail "the preference file changed on the second close"
+[ "$value" = "\"$exe_windows_path\"" ] || fail "a Run value of another path was not rewritten: \"$value\""
+cmp -s "$ini" "$work/expected" || fail "the preference file changed on the third close"
 
 # 4. Unticked and closed: the value is gone.
 settings_show
@@ -69,4 +75,4 @@ $(od -c "$ini" | head -n 20)"
 has_run_value && fail "a Run value came back"
 
 program_exit
-echo "settings window: shown by command 2, autostart written once, kept, removed; folder stored as typed"
+echo "settings window: shown by command 2, autostart written, kept, rewritten for another path, removed; folder stored as typed"

@@ -352,12 +352,52 @@ TEST_F(PreferencesTest, Opening_ClosesTheCurrentFileWithItsChanges) {
   EXPECT_EQ(Visible(ReadFileText(missing)), "C = 3\\r\\n");
 }
 
-TEST_F(PreferencesTest, FileReplacedWhilePending_IsOverwrittenAtClose) {
+// The open found no file; by the close another writer (a second copy of the program, an
+// unlock) made one. The close must not put this session's keys alone in its place.
+TEST_F(PreferencesTest, FileThatAppearedWhilePending_KeepsItsContentAtClose) {
+  const std::string theirs = "PathEkran = D:\\Shots\\\r\nEkranType = 2\r\nStyleMenu = 1\r\n";
   EXPECT_EQ(OpenPreferenceFile(path_), 0);
-  WritePreferenceText("Mine", "1");
-  ASSERT_TRUE(WriteFileText(path_, "Theirs=1\r\nwith more bytes than ours\r\n"));
+  WritePreferenceNumber("StyleMenu", 5);
+  WritePreferenceNumber("IconState", 0);
+  ASSERT_TRUE(WriteFileText(path_, theirs));
   ClosePreferenceFile();
-  EXPECT_EQ(Visible(ReadFileText(path_)), "Mine = 1\\r\\n") << "the file is cut after the written form";
+  EXPECT_EQ(Visible(ReadFileText(path_)), Visible(theirs));
+  // Still missing at the close: made with what was written.
+  fs::remove(path_);
+  EXPECT_EQ(OpenPreferenceFile(path_), 0);
+  WritePreferenceNumber("StyleMenu", 5);
+  ClosePreferenceFile();
+  EXPECT_EQ(Visible(ReadFileText(path_)), "StyleMenu = 5\\r\\n");
+}
+
+TEST_F(PreferencesTest, PreferenceKeyExists_FindsKeysAsTheReadsDo) {
+  ASSERT_TRUE(WriteFileText(path_, "PathEkran=\r\n;Comment=1\r\n[G]\r\nInGroup=1\r\n"));
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  EXPECT_NE(PreferenceKeyExists("pathekran"), 0) << "present with an empty value";
+  EXPECT_EQ(PreferenceKeyExists("Comment"), 0);
+  EXPECT_EQ(PreferenceKeyExists("InGroup"), 0);
+  EXPECT_EQ(PreferenceKeyExists("Missing"), 0);
+  WritePreferenceNumber("Missing", 1);
+  EXPECT_NE(PreferenceKeyExists("Missing"), 0);
+  ClosePreferenceFile();
+  EXPECT_EQ(PreferenceKeyExists("PathEkran"), 0) << "no file is current";
+}
+
+TEST_F(PreferencesTest, CopyPreferenceFileWhenMissing_MakesOnlyAMissingFile) {
+  const std::string copy = (folder_ / "copy.ini").string();
+  const std::string content = ";  odd\r\nJPGPAK=60  \n\r\n[G]\r\n";
+  EXPECT_EQ(CopyPreferenceFileWhenMissing(path_, copy), 0) << "nothing to copy";
+  EXPECT_FALSE(fs::exists(copy));
+  ASSERT_TRUE(WriteFileText(path_, content));
+  EXPECT_NE(CopyPreferenceFileWhenMissing(path_, copy), 0);
+  EXPECT_EQ(Visible(ReadFileText(copy)), Visible(content)) << "byte for byte";
+  ASSERT_TRUE(WriteFileText(path_, "Other=1\r\n"));
+  EXPECT_EQ(CopyPreferenceFileWhenMissing(path_, copy), 0) << "an existing file is never replaced";
+  EXPECT_EQ(Visible(ReadFileText(copy)), Visible(content));
+  ASSERT_TRUE(WriteFileText(path_, ""));
+  fs::remove(copy);
+  EXPECT_NE(CopyPreferenceFileWhenMissing(path_, copy), 0);
+  EXPECT_EQ(ReadFileText(copy), "") << "an empty file too";
 }
 
 // When the content of an existing file cannot be had (here: too large for the memory the

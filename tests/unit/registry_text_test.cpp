@@ -173,17 +173,31 @@ TEST(RegistryText, AutostartKey_AllUsersOnlyForOne_RunOnceForPermanentZero) {
 
 TEST(RegistryText, QuotedCommandPath_PutsPathInDoubleQuotesOnce) {
   const struct {
-    const char* path;
-    const char* command;
+    const wchar_t* path;
+    const wchar_t* command;
   } cases[] = {
-      {"C:\\Program Files\\Ekranix\\Ekranix.exe", "\"C:\\Program Files\\Ekranix\\Ekranix.exe\""},
-      {"Z:\\work\\Ekranix.exe", "\"Z:\\work\\Ekranix.exe\""},
-      {"C:\\Программы\\Ekranix.exe", "\"C:\\Программы\\Ekranix.exe\""},
-      {"\"C:\\Program Files\\Ekranix.exe\"", "\"C:\\Program Files\\Ekranix.exe\""},
-      {"\"", "\"\"\""},
-      {"", ""},
+      {L"C:\\Program Files\\Ekranix\\Ekranix.exe", L"\"C:\\Program Files\\Ekranix\\Ekranix.exe\""},
+      {L"Z:\\work\\Ekranix.exe", L"\"Z:\\work\\Ekranix.exe\""},
+      {L"C:\\Программы\\Ekranix.exe", L"\"C:\\Программы\\Ekranix.exe\""},
+      {L"C:\\Jos\x00E9\\\x622A\x56FE\\Ekranix.exe", L"\"C:\\Jos\x00E9\\\x622A\x56FE\\Ekranix.exe\""},
+      {L"\"C:\\Program Files\\Ekranix.exe\"", L"\"C:\\Program Files\\Ekranix.exe\""},
+      {L"\"", L"\"\"\""},
+      {L"", L""},
   };
-  for (const auto& c : cases) EXPECT_EQ(QuotedCommandPath(c.path), c.command) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(QuotedCommandPath(c.path), c.command);
+}
+
+// The first byte of the mark as hex text: odd is "off" (03, 01, 07), even is "on" (02, 06).
+TEST(RegistryText, StartupApprovedIsOff_WhenTheFirstByteIsOdd) {
+  const struct {
+    const char* hexData;
+    bool off;
+  } cases[] = {
+      {"030000001A2B3C4D5E6F7A8B", true}, {"010000000000000000000000", true}, {"07", true},
+      {"020000000000000000000000", false}, {"06000000", false},           {"", false},
+      {"3", false},                       {"Empty", false},               {"0G", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartupApprovedIsOff(c.hexData), c.off) << c.hexData;
 }
 
 }  // namespace

@@ -152,6 +152,88 @@ TEST_F(SettingsTest, FileRemovedWhileRunning_TheNextSaveCreatesItAgain) {
   EXPECT_EQ(CurrentSettings().StyleMenu, 2);
 }
 
+// The copy in the application data folder: every save goes to both files, each keeping its
+// own other lines; a file missing at a load or a save is made again from the other one.
+class SettingsCopyTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    copy_ = folder_ / "copy" / INI_FILE_NAME;
+    fs::create_directory(folder_ / "copy");
+    SetIniCopyPath(copy_.string());
+  }
+  void TearDown() override {
+    SetIniCopyPath("");
+    SettingsTest::TearDown();
+  }
+  fs::path copy_;
+};
+
+TEST_F(SettingsCopyTest, EverySave_WritesTheCopyToo) {
+  LoadSettings();
+  EXPECT_FALSE(fs::exists(copy_)) << "a load alone makes no copy of an empty file";
+  CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0};
+  SaveSettings();
+  const std::string six = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\n"
+                          "StyleMenu = 5\r\nIconState = 0\r\n";
+  EXPECT_EQ(ReadFileText(path_), six);
+  EXPECT_EQ(ReadFileText(copy_), six);
+  CurrentSettings().StyleMenu = 2;
+  SaveMenuStyleSettings();
+  const std::string changed = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\n"
+                              "StyleMenu = 2\r\nIconState = 0\r\n";
+  EXPECT_EQ(ReadFileText(path_), changed);
+  EXPECT_EQ(ReadFileText(copy_), changed);
+}
+
+// Disk Cleanup removed the temporary folder's file between two starts: the start brings it
+// back from the copy, byte for byte, before reading it, and no setting is lost.
+TEST_F(SettingsCopyTest, FileCleanedBetweenStarts_IsRestoredFromTheCopy) {
+  const std::string file = "; mine\r\nPathEkran = D:\\Shots\\\r\nEkranType = 2\r\nJPGPAK = 40\r\nAutoRunState = 1\r\n"
+                           "StyleMenu = 6\r\nIconState = 0\r\n";
+  ASSERT_TRUE(WriteFileText(copy_.string(), file));
+  LoadSettings();
+  EXPECT_EQ(ReadFileText(path_), file);
+  const Settings& s = CurrentSettings();
+  EXPECT_EQ(s.PathEkran, "D:\\Shots\\");
+  EXPECT_EQ(s.EkranType, 2);
+  EXPECT_EQ(s.JPGPAK, 40);
+  EXPECT_EQ(s.AutoRunState, 1);
+  EXPECT_EQ(s.StyleMenu, 6);
+  EXPECT_EQ(s.IconState, 0);
+}
+
+// Cleaned while the program runs: the menu save (two keys) restores the file first, so the
+// other four keys are not lost; the copy keeps them too.
+TEST_F(SettingsCopyTest, FileCleanedWhileRunning_TheMenuSaveKeepsTheOtherKeys) {
+  ASSERT_TRUE(WriteFileText(path_, "PathEkran = D:\\Shots\\\r\nJPGPAK = 40\r\n"));
+  LoadSettings();
+  fs::remove(path_);
+  CurrentSettings().StyleMenu = 7;
+  SaveMenuStyleSettings();
+  const std::string both = "PathEkran = D:\\Shots\\\r\nJPGPAK = 40\r\nStyleMenu = 7\r\nIconState = 1\r\n";
+  EXPECT_EQ(ReadFileText(path_), both);
+  EXPECT_EQ(ReadFileText(copy_), both);
+}
+
+// A file from before there was a copy: the first save makes the copy from it, whole.
+TEST_F(SettingsCopyTest, FileWithoutCopy_TheFirstSaveCopiesItWhole) {
+  ASSERT_TRUE(WriteFileText(path_, "PathEkran = D:\\Shots\\\r\nOther = x\r\n"));
+  LoadSettings();
+  SaveMenuStyleSettings();
+  EXPECT_EQ(ReadFileText(copy_), "PathEkran = D:\\Shots\\\r\nOther = x\r\nStyleMenu = 3\r\nIconState = 1\r\n");
+}
+
+// A folder that cannot be stored is not written; the save says whether the next start comes
+// back to it (on the host every path can be stored, so this only checks the key stays).
+TEST_F(SettingsTest, SaveSettings_KeepsTheFolder) {
+  LoadSettings();
+  CurrentSettings().PathEkran = "/tmp/Jos\xC3\xA9/";
+  EXPECT_TRUE(SaveSettings());
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().PathEkran, "/tmp/Jos\xC3\xA9/");
+}
+
 TEST_F(SettingsTest, FolderOfTheFileMissing_LoadAndSavesRunOnDefaultsWithoutAFile) {
   SetIniPath((folder_ / "missing" / INI_FILE_NAME).string());
   LoadSettings();

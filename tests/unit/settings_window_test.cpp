@@ -30,25 +30,29 @@ TEST(SettingsWindow, QualityIsUsableForJpegOnlyAndLeftAloneForUnknownFormats) {
   for (const std::int32_t unknown : {-1, 3, 250}) EXPECT_EQ(QualityDisabledForType(unknown), -1) << unknown;
 }
 
-TEST(SettingsWindow, RunValueIsWrittenOnlyWhenAbsentAndDeletedWheneverTheBoxIsClear) {
+// The command this program would write: its own quoted path, with letters Windows-1251 lacks.
+constexpr wchar_t kOwnCommand[] = L"\"C:\\Tools\\Jos\x00E9\\Ekranix.exe\"";
+
+TEST(SettingsWindow, RunValueIsWrittenUnlessItIsThisProgramsCommandAndDeletedWheneverTheBoxIsClear) {
   struct Case {
     const char* rule;
     std::int32_t box;
-    const char* runValue;  // as AutostartRead gives it
+    const wchar_t* runValue;  // as AutostartRead gives it
     AutostartChange expected;
   };
   const Case cases[] = {
-      {"ticked, absent", 1, "", AutostartChange::Write},
-      {"ticked, our own path", 1, "\"C:\\Tools\\Ekranix.exe\"", AutostartChange::None},
-      {"ticked, another path is never rewritten", 1, "C:\\Other\\prog.exe", AutostartChange::None},
-      {"ticked, an existing empty value", 1, "Empty", AutostartChange::None},
-      {"clear, present", 0, "\"C:\\Tools\\Ekranix.exe\"", AutostartChange::Delete},
-      {"clear, an existing empty value", 0, "Empty", AutostartChange::Delete},
-      {"clear, absent or too long to read", 0, "", AutostartChange::Delete},
-      {"another state, absent", 2, "", AutostartChange::None},
-      {"another state, present", -1, "C:\\prog.exe", AutostartChange::None},
+      {"ticked, absent", 1, L"", AutostartChange::Write},
+      {"ticked, our own command", 1, kOwnCommand, AutostartChange::None},
+      {"ticked, another path: the program was moved", 1, L"C:\\Other\\prog.exe", AutostartChange::Write},
+      {"ticked, our path best-fitted into 8 bits", 1, L"\"C:\\Tools\\Jose\\Ekranix.exe\"", AutostartChange::Write},
+      {"ticked, an existing empty value", 1, L"Empty", AutostartChange::Write},
+      {"clear, present", 0, kOwnCommand, AutostartChange::Delete},
+      {"clear, an existing empty value", 0, L"Empty", AutostartChange::Delete},
+      {"clear, absent", 0, L"", AutostartChange::Delete},
+      {"another state, absent", 2, L"", AutostartChange::None},
+      {"another state, present", -1, L"C:\\prog.exe", AutostartChange::None},
   };
-  for (const Case& c : cases) EXPECT_EQ(AutostartChangeFor(c.box, c.runValue), c.expected) << c.rule;
+  for (const Case& c : cases) EXPECT_EQ(AutostartChangeFor(c.box, c.runValue, kOwnCommand), c.expected) << c.rule;
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ class ImageSavingTest : public ::testing::Test {
     }
     RemoveDirectoryW(folder_.c_str());
   }
-  // A file in the test folder: its CP1251 name for the program, its UTF-16 name for checks.
-  std::string Path(const std::wstring& name) const { return TextFromWide(folder_ + name); }
+  // A file in the test folder, by its path as the program takes it (UTF-16).
+  std::wstring Path(const std::wstring& name) const { return folder_ + name; }
   std::wstring WidePath(const std::wstring& name) const { return folder_ + name; }
 
   std::wstring folder_;
@@ -185,14 +185,20 @@ TEST_F(ImageSavingTest, QualityDoesNotChangeABmpFile) {
   EXPECT_EQ(ReadWideFile(WidePath(L"q0.bmp")), ReadWideFile(WidePath(L"q10.bmp")));
 }
 
-TEST_F(ImageSavingTest, CyrillicFileNamesReachTheFileSystem) {
+// Names with letters Windows-1251 has (Cyrillic) and letters it has not (é, Қ, 截图): each
+// file is made under exactly that name.
+TEST_F(ImageSavingTest, FileNamesWithAnyLettersReachTheFileSystem) {
   ASSERT_NE(CreateImageObject(1, 8, 8), 0);
-  for (ImageFormatTag tag : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_PNG}) {
-    SCOPED_TRACE(tag);
-    const std::string name = "Снимок 12_30_45." + std::to_string(tag);
-    ASSERT_EQ(SaveImageObject(1, (Path(L"") + name).c_str(), tag), 1);
-    EXPECT_TRUE(WideFileExists(WidePath(WideFromText(name))));
-    EXPECT_TRUE(WideFileExists(WidePath(L"\x0421\x043D\x0438\x043C\x043E\x043A 12_30_45." + std::to_wstring(tag))));
+  const wchar_t* const names[] = {L"\x0421\x043D\x0438\x043C\x043E\x043A", L"Jos\x00E9", L"\x049A\x0430\x0437\x0430\x049B",
+                                  L"\x622A\x56FE"};
+  for (const wchar_t* name : names) {
+    for (ImageFormatTag tag : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_PNG}) {
+      const std::wstring file = std::wstring(name) + L" 12_30_45." + std::to_wstring(tag);
+      SCOPED_TRACE(TextFromWide(file));
+      ASSERT_EQ(SaveImageObject(1, Path(file).c_str(), tag), 1);
+      EXPECT_TRUE(WideFileExists(WidePath(file)));
+      DeleteFileW(WidePath(file).c_str());
+    }
   }
 }
 
@@ -206,7 +212,7 @@ TEST_F(ImageSavingTest, ExistingFileIsReplaced) {
     std::fclose(file);
   }
   ASSERT_NE(CreateImageObject(1, 8, 8), 0);
-  ASSERT_EQ(SaveImageObject(1, TextFromWide(path).c_str(), IMAGE_FORMAT_PNG), 1);
+  ASSERT_EQ(SaveImageObject(1, path.c_str(), IMAGE_FORMAT_PNG), 1);
   EXPECT_EQ(DecodePng(ReadWideFile(path)).width, 8);
 }
 

@@ -136,9 +136,10 @@ class MenuStyleTest : public ::testing::Test {
     ASSERT_NE(menu_, nullptr);
     for (int image = 2; image <= 5; ++image) ASSERT_NE(imaging::ImageObjectHandle(image), 0) << image;
     // A file of this test's own, not the program's.
-    path_ = runtime::WideFromText(runtime::TemporaryDirectory()) + L"Ekranix menu style test.ini";
+    path_ = runtime::TemporaryDirectory() + L"Ekranix menu style test.ini";
     DeleteFileW(path_.c_str());
-    app::SetIniPath(runtime::TextFromWide(path_));
+    app::SetIniPath(path_);
+    app::SetIniCopyPath(L"");
     app::CurrentSettings() = app::Settings{};
   }
   void TearDown() override { DeleteFileW(path_.c_str()); }
@@ -147,7 +148,7 @@ class MenuStyleTest : public ::testing::Test {
 
   // StyleMenu and IconState as the preference file holds them; -99 for a missing key.
   std::pair<int, int> SavedMenuSettings() const {
-    if (!runtime::OpenPreferenceFile(runtime::TextFromWide(path_))) return {-100, -100};
+    if (!runtime::OpenPreferenceFile(path_)) return {-100, -100};
     const int style = runtime::ReadPreferenceNumber("StyleMenu", -99);
     const int icons = runtime::ReadPreferenceNumber("IconState", -99);
     runtime::ClosePreferenceFile();

@@ -1,4 +1,5 @@
-// The preference file on Windows: opened by its Windows-1251 name, and the sharing rules
+// The preference file on Windows: opened by its UTF-16 path, whatever letters it holds, and
+// the sharing rules
 // (while the file is open others may read it but not write it; a file others hold without
 // letting anyone write is opened for reading only and keeps its content).
 #include <gtest/gtest.h>
@@ -47,9 +48,8 @@ class PreferencesWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A Cyrillic name: the file must be reached through its Unicode name.
-    path_ = TemporaryDirectory() + "Ekranix \xCF\xF0\xEE\xE1\xE0.ini";
-    wide_path_ = WideFromText(path_);
-    ASSERT_NE(wide_path_.find(L"\x041F\x0440\x043E\x0431\x0430"), std::wstring::npos);
+    path_ = TemporaryDirectory() + L"Ekranix \x041F\x0440\x043E\x0431\x0430.ini";
+    wide_path_ = path_;
     SetFileAttributesW(wide_path_.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(wide_path_.c_str());
   }
@@ -58,17 +58,38 @@ class PreferencesWinTest : public ::testing::Test {
     SetFileAttributesW(wide_path_.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(wide_path_.c_str());
   }
-  std::string path_;
+  FilePath path_;
   std::wstring wide_path_;
 };
 
-TEST_F(PreferencesWinTest, CyrillicFileName_IsCreatedAndReadUnderItsUnicodeName) {
+// Cyrillic, and letters Windows-1251 does not have (é, Қ, 截图): the file is made, found and
+// read under exactly its own name.
+TEST_F(PreferencesWinTest, FileNamesWithAnyLetters_AreCreatedAndReadUnderThatName) {
+  const wchar_t* const names[] = {L"Ekranix \x041F\x0440\x043E\x0431\x0430.ini", L"Ekranix Jos\x00E9.ini",
+                                  L"Ekranix \x049A\x0430\x0437\x0430\x049B.ini", L"Ekranix \x622A\x56FE.ini"};
+  for (const wchar_t* name : names) {
+    const FilePath path = TemporaryDirectory() + name;
+    SCOPED_TRACE(TextFromWide(path));
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(OpenPreferenceFile(path), 0);
+    WritePreferenceText("PathEkran", "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\");
+    ClosePreferenceFile();
+    EXPECT_EQ(ReadFileBytes(path), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\n");
+    ASSERT_NE(OpenPreferenceFile(path), 0);
+    EXPECT_EQ(ReadPreferenceText("pathekran"), "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\");
+    ClosePreferenceFile();
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+  }
+}
+
+// The open found no file; by the close another writer made one. The close leaves it alone
+// instead of writing this session's keys over it.
+TEST_F(PreferencesWinTest, PendingClose_OverAFileThatAppeared_KeepsThatFile) {
   EXPECT_EQ(OpenPreferenceFile(path_), 0);
-  WritePreferenceText("PathEkran", "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\");
+  WritePreferenceNumber("StyleMenu", 6);
+  ASSERT_TRUE(WriteFileBytes(wide_path_, "PathEkran = D:\\Shots\\\r\nStyleMenu = 2\r\n"));
   ClosePreferenceFile();
-  EXPECT_EQ(ReadFileBytes(wide_path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\n");
-  ASSERT_NE(OpenPreferenceFile(path_), 0);
-  EXPECT_EQ(ReadPreferenceText("pathekran"), "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\");
+  EXPECT_EQ(ReadFileBytes(wide_path_), "PathEkran = D:\\Shots\\\r\nStyleMenu = 2\r\n");
 }
 
 TEST_F(PreferencesWinTest, WhileOpen_OthersCanReadButNotWrite) {

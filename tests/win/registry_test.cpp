@@ -279,30 +279,73 @@ class AutostartTest : public ::testing::Test {
         RegDeleteValueW(opened, WideFromText(name_).c_str());
         RegCloseKey(opened);
       }
+    HKEY approved = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, KEY_SET_VALUE, &approved) == ERROR_SUCCESS) {
+      RegDeleteValueW(approved, WideFromText(name_).c_str());
+      RegCloseKey(approved);
+    }
+  }
+  static constexpr const wchar_t* kApprovedKey =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+  void WriteApprovedMark(const std::vector<BYTE>& data) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, WideFromText(name_).c_str(), 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
   }
   std::string name_;
 };
 
+// The command is written and read back as UTF-16, letter for letter: Cyrillic, and letters
+// that Windows-1251 does not have (é, Қ, 截图).
 TEST_F(AutostartTest, WriteReadDelete_UnderTheCurrentUsersRunKey) {
-  const std::string command = QuotedCommandPath("C:\\Program Files\\Экранчик\\Ekranix.exe");
-  EXPECT_EQ(AutostartRead(0, 1, name_), "");
-  AutostartWrite(0, 1, name_, command);
-  const RawValue raw = ReadRawValue(HKEY_CURRENT_USER, kRunKey, WideFromText(name_));
-  ASSERT_TRUE(raw.found);
-  EXPECT_EQ(raw.type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(raw.data, WideBytes(L"\"C:\\Program Files\\\x042D\x043A\x0440\x0430\x043D\x0447\x0438\x043A\\Ekranix.exe\""));
-  EXPECT_EQ(AutostartRead(0, 1, name_), command);
-  EXPECT_EQ(AutostartRead(2, 1, name_), command);  // only 1 means all users
-  EXPECT_NE(AutostartDelete(0, 1, name_), 0);
-  EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kRunKey, WideFromText(name_)).found);
-  EXPECT_EQ(AutostartRead(0, 1, name_), "");
-  EXPECT_EQ(AutostartDelete(0, 1, name_), 0);
+  const wchar_t* const folders[] = {L"\x042D\x043A\x0440\x0430\x043D\x0447\x0438\x043A", L"Jos\x00E9",
+                                    L"\x049A\x0430\x0437\x0430\x049B", L"\x622A\x56FE"};
+  for (const wchar_t* folder : folders) {
+    const std::wstring command = QuotedCommandPath(std::wstring(L"C:\\Program Files\\") + folder + L"\\Ekranix.exe");
+    SCOPED_TRACE(TextFromWide(command));
+    EXPECT_EQ(AutostartRead(0, 1, name_), L"");
+    AutostartWrite(0, 1, name_, command);
+    const RawValue raw = ReadRawValue(HKEY_CURRENT_USER, kRunKey, WideFromText(name_));
+    ASSERT_TRUE(raw.found);
+    EXPECT_EQ(raw.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(raw.data, WideBytes(command.c_str()));
+    EXPECT_EQ(AutostartRead(0, 1, name_), command);
+    EXPECT_EQ(AutostartRead(2, 1, name_), command);  // only 1 means all users
+    EXPECT_NE(AutostartDelete(0, 1, name_), 0);
+    EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kRunKey, WideFromText(name_)).found);
+    EXPECT_EQ(AutostartRead(0, 1, name_), L"");
+    EXPECT_EQ(AutostartDelete(0, 1, name_), 0);
+  }
 }
 
 TEST_F(AutostartTest, ExistingEmptyValue_ReadsAsEmptyWord) {
-  AutostartWrite(0, 1, name_, "");
+  AutostartWrite(0, 1, name_, L"");
   ASSERT_TRUE(ReadRawValue(HKEY_CURRENT_USER, kRunKey, WideFromText(name_)).found);
-  EXPECT_EQ(AutostartRead(0, 1, name_), "Empty");
+  EXPECT_EQ(AutostartRead(0, 1, name_), L"Empty");
+}
+
+// Task Manager's "off" (an odd first byte) is taken away; an "on" mark and no mark stay.
+TEST_F(AutostartTest, ClearOffMark_RemovesOnlyAMarkThatSaysOff) {
+  const struct {
+    const char* rule;
+    std::vector<BYTE> mark;  // empty: none written
+    int cleared;
+    bool left;
+  } cases[] = {
+      {"off, with the time of the change", {3, 0, 0, 0, 0x10, 0x2A, 0x5C, 0x7B, 0x3E, 0x4F, 0xDA, 0x01}, 1, false},
+      {"on", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, true},
+      {"no mark", {}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    if (!c.mark.empty()) WriteApprovedMark(c.mark);
+    EXPECT_EQ(AutostartClearOffMark(name_), c.cleared);
+    EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, kApprovedKey, WideFromText(name_)).found, c.left);
+    TearDown();
+  }
 }
 
 TEST_F(AutostartTest, PermanentZero_UsesRunOnce_WhichIsMadeWhenMissing) {
@@ -311,28 +354,28 @@ TEST_F(AutostartTest, PermanentZero_UsesRunOnce_WhichIsMadeWhenMissing) {
     // A fresh prefix has none; an empty one left by another run is taken away first.
     ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, runOnce.c_str()), ERROR_SUCCESS) << "RunOnce holds something";
   }
-  EXPECT_EQ(AutostartRead(0, 0, name_), "");
+  EXPECT_EQ(AutostartRead(0, 0, name_), L"");
   EXPECT_EQ(AutostartDelete(0, 0, name_), 0);
-  AutostartWrite(0, 0, name_, "once");
+  AutostartWrite(0, 0, name_, L"once");
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, runOnce));
   EXPECT_TRUE(ReadRawValue(HKEY_CURRENT_USER, runOnce, WideFromText(name_)).found);
   EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kRunKey, WideFromText(name_)).found);
-  EXPECT_EQ(AutostartRead(0, 0, name_), "once");
-  EXPECT_EQ(AutostartRead(0, 1, name_), "");
+  EXPECT_EQ(AutostartRead(0, 0, name_), L"once");
+  EXPECT_EQ(AutostartRead(0, 1, name_), L"");
   EXPECT_NE(AutostartDelete(0, 0, name_), 0);
   RegDeleteKeyW(HKEY_CURRENT_USER, runOnce.c_str());
 }
 
 TEST_F(AutostartTest, AllUsersOne_UsesTheLocalMachinesRunKey) {
   // The Wine prefix's user may write the machine's keys, as an administrator may.
-  AutostartWrite(1, 1, name_, "machine");
+  AutostartWrite(1, 1, name_, L"machine");
   ASSERT_TRUE(ReadRawValue(HKEY_LOCAL_MACHINE, kRunKey, WideFromText(name_)).found);
   EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kRunKey, WideFromText(name_)).found);
-  EXPECT_EQ(AutostartRead(1, 1, name_), "machine");
-  EXPECT_EQ(AutostartRead(0, 1, name_), "");
+  EXPECT_EQ(AutostartRead(1, 1, name_), L"machine");
+  EXPECT_EQ(AutostartRead(0, 1, name_), L"");
   EXPECT_NE(AutostartDelete(1, 1, name_), 0);
   EXPECT_FALSE(ReadRawValue(HKEY_LOCAL_MACHINE, kRunKey, WideFromText(name_)).found);
-  EXPECT_EQ(AutostartRead(1, 1, name_), "");
+  EXPECT_EQ(AutostartRead(1, 1, name_), L"");
 }
 
 // --- The executable behind a window
@@ -343,12 +386,12 @@ TEST(ProcessPathOfWindowTest, OwnWindow_GivesThisTestsExecutable) {
   ASSERT_NE(window, nullptr);
   wchar_t own[MAX_PATH] = {};
   ASSERT_GT(GetModuleFileNameW(nullptr, own, MAX_PATH), 0u);
-  EXPECT_EQ(ProcessPathOfWindow(window), TextFromWide(own));
+  EXPECT_EQ(ProcessPathOfWindow(window), std::wstring(own));
   EXPECT_NE(TextFromWide(own).find("win_registry.exe"), std::string::npos);
   DestroyWindow(window);
 }
 
-TEST(ProcessPathOfWindowTest, NoWindow_GivesEmptyText) { EXPECT_EQ(ProcessPathOfWindow(nullptr), ""); }
+TEST(ProcessPathOfWindowTest, NoWindow_GivesEmptyText) { EXPECT_EQ(ProcessPathOfWindow(nullptr), L""); }
 
 // A copy of the helper beside a "PSAPI.DLL" that cannot be loaded, with the system's own
 // library kept away from it, sees the library missing.

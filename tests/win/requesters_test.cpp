@@ -238,12 +238,19 @@ class ChooseFolderTest : public RequestersTest {
  protected:
   void SetUp() override {
     RequestersTest::SetUp();
-    folder_ = TemporaryDirectory() + "Ekranix \xE2\xFB\xE1\xEE\xF0";  // "Ekranix выбор"
-    CreateDirectoryW(WideFromText(folder_).c_str(), nullptr);
-    ASSERT_EQ(FileSizeOrKind(folder_), FILE_KIND_FOLDER);
+    folder_ = TemporaryDirectory() + L"Ekranix \x0432\x044B\x0431\x043E\x0440";  // "Ekranix выбор"
+    // Letters that Windows-1251 does not have: é, Қ, 截图.
+    other_ = TemporaryDirectory() + L"Ekranix Jos\x00E9 \x049A \x622A\x56FE";
+    for (const std::wstring& folder : {folder_, other_}) {
+      CreateDirectoryW(folder.c_str(), nullptr);
+      ASSERT_EQ(FileSizeOrKind(folder), FILE_KIND_FOLDER);
+    }
   }
-  void TearDown() override { RemoveDirectoryW(WideFromText(folder_).c_str()); }
-  std::string folder_;
+  void TearDown() override {
+    RemoveDirectoryW(folder_.c_str());
+    RemoveDirectoryW(other_.c_str());
+  }
+  std::wstring folder_, other_;
 };
 
 TEST_F(ChooseFolderTest, Cancelled_GivesEmptyText) {
@@ -253,11 +260,11 @@ TEST_F(ChooseFolderTest, Cancelled_GivesEmptyText) {
     locked = LockedAsExpected();
     texts = ChildTexts(dialog);
   });
-  const std::string chosen = ChooseFolder(TextFromWide(kTitle), folder_ + "\\");
+  const std::wstring chosen = ChooseFolder(TextFromWide(kTitle), folder_ + L"\\");
   driver.Join();
   ASSERT_TRUE(driver.found()) << "no folder browser appeared";
   EXPECT_TRUE(driver.clicked());
-  EXPECT_EQ(chosen, "");
+  EXPECT_EQ(chosen, L"");
   EXPECT_TRUE(locked);
   EXPECT_NE(texts.find(kTitle), std::wstring::npos) << "the title is shown: " << TextFromWide(texts);
   EXPECT_TRUE(UnlockedAsExpected());
@@ -265,24 +272,25 @@ TEST_F(ChooseFolderTest, Cancelled_GivesEmptyText) {
 
 struct AcceptCase {
   const char* rule;
-  std::string initial;   // empty: the test's own folder, with the suffix
-  const char* suffix;
-  std::string expected;  // empty: the test's own folder with one backslash
+  std::wstring initial;   // empty: the test's own folder, with the suffix
+  const wchar_t* suffix;
+  std::wstring expected;  // empty: the initial folder with one backslash
 };
 
 TEST_F(ChooseFolderTest, Accepted_GivesThePreselectedFolderWithOneTrailingBackslash) {
   const std::vector<AcceptCase> cases = {
-      {"a folder given with a backslash", "", "\\", ""},
-      {"a folder given without a backslash", "", "", ""},
-      {"a drive root", "C:\\", "", "C:\\"},
+      {"a folder given with a backslash", L"", L"\\", L""},
+      {"a folder given without a backslash", L"", L"", L""},
+      {"a drive root", L"C:\\", L"", L"C:\\"},
+      {"a folder with letters Windows-1251 does not have", other_ + L"\\", L"", other_ + L"\\"},
   };
   for (const AcceptCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    const std::string initial = c.initial.empty() ? folder_ + c.suffix : c.initial;
-    const std::string expected = c.expected.empty() ? folder_ + "\\" : c.expected;
+    const std::wstring initial = c.initial.empty() ? folder_ + c.suffix : c.initial;
+    const std::wstring expected = c.expected.empty() ? folder_ + L"\\" : c.expected;
     bool locked = false;
     DialogDriver driver(IDOK, [&](HWND) { locked = LockedAsExpected(); });
-    const std::string chosen = ChooseFolder(TextFromWide(kTitle), initial);
+    const std::wstring chosen = ChooseFolder(TextFromWide(kTitle), initial);
     driver.Join();
     ASSERT_TRUE(driver.found()) << "no folder browser appeared";
     EXPECT_TRUE(driver.clicked());

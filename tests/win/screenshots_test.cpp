@@ -34,14 +34,15 @@ namespace {
 
 constexpr int kLeft = 137, kTop = 91, kWidth = 301, kHeight = 203;  // odd sizes: BMP rows are padded
 
-// A fresh folder under the temporary folder for the files of one test.
+// A fresh folder under the temporary folder for the files of one test; its name begins
+// with `name` when one is given.
 class ShotFolder {
  public:
-  ShotFolder() {
+  explicit ShotFolder(const std::wstring& name = L"") {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static int serial = 0;
-    path_ = std::wstring(temp) + L"ekranix-shots-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    path_ = std::wstring(temp) + name + L"ekranix-shots-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(++serial) + L"\\";
     CreateDirectoryW(path_.c_str(), nullptr);
   }
@@ -52,7 +53,7 @@ class ShotFolder {
   ShotFolder(const ShotFolder&) = delete;
   ShotFolder& operator=(const ShotFolder&) = delete;
   const std::wstring& wide() const { return path_; }
-  std::string text() const { return runtime::TextFromWide(path_); }  // with its final backslash
+  const std::wstring& text() const { return path_; }  // with its final backslash
   std::vector<std::wstring> Files() const {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
@@ -115,13 +116,13 @@ TEST_F(ScreenshotsBeforeEncoders, DISABLED_AloneInItsProcess_SaveLastGrab_Regist
   ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
   ShotFolder folder;
   ASSERT_NE(GrabScreenRect(0, 0, 40, 30), 0);
-  EXPECT_NE(SaveLastGrab(folder.text() + "a.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
+  EXPECT_NE(SaveLastGrab(folder.text() + L"a.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
   EXPECT_NE(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_JPEG), nullptr);
   EXPECT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
-  EXPECT_NE(SaveLastGrab(folder.text() + "a.PNG", imaging::IMAGE_FORMAT_PNG, 8), 0);
+  EXPECT_NE(SaveLastGrab(folder.text() + L"a.PNG", imaging::IMAGE_FORMAT_PNG, 8), 0);
   EXPECT_NE(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
   EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);
-  EXPECT_NE(SaveLastGrab(folder.text() + "b.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
+  EXPECT_NE(SaveLastGrab(folder.text() + L"b.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
   EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);  // registered once
 }
 
@@ -202,7 +203,7 @@ TEST_F(ScreenshotsTest, EachGrabReplacesLastGrab_AndDeletesTheBitmapBefore) {
     before = 0;
   }
   ShotFolder folder;
-  EXPECT_EQ(SaveLastGrab(folder.text() + "none.BMP", imaging::IMAGE_FORMAT_BMP, 7), 0);
+  EXPECT_EQ(SaveLastGrab(folder.text() + L"none.BMP", imaging::IMAGE_FORMAT_BMP, 7), 0);
   EXPECT_TRUE(folder.Files().empty());
 }
 
@@ -229,7 +230,7 @@ TEST_F(ScreenshotsTest, SaveLastGrab_WritesTheGrabInEachFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(runtime::TextFromWide(c.name));
-    EXPECT_NE(SaveLastGrab(folder.text() + runtime::TextFromWide(c.name), c.tag, c.quality), 0);
+    EXPECT_NE(SaveLastGrab(folder.text() + c.name, c.tag, c.quality), 0);
     const Bytes file = folder.Read(c.name);
     const Picture read = DecodeAny(c.written_as, file);
     ASSERT_EQ(read.width, kWidth);
@@ -241,7 +242,7 @@ TEST_F(ScreenshotsTest, SaveLastGrab_WritesTheGrabInEachFormat) {
       EXPECT_EQ(JpegFrameMarker(file), c.frame);
       // Exactly what the encoder makes of these pixels at this quality level.
       const RowBuffer rows = MakeRows(grabbed);
-      const std::string reference = folder.text() + "reference.jpg";
+      const std::wstring reference = folder.text() + L"reference.jpg";
       ASSERT_EQ(imaging::JpegEncodeFile(reference.c_str(), rows.rows(), rows.width, rows.height, rows.stride,
                                         c.quality), 1);
       EXPECT_TRUE(file == folder.Read(L"reference.jpg"));
@@ -299,7 +300,7 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_SavesTheForegroundWindowKeptAsImage1
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(runtime::TextFromWide(c.name));
-    CaptureActiveWindow(folder.text() + runtime::TextFromWide(c.name), c.tag, c.quality);
+    CaptureActiveWindow(folder.text() + c.name, c.tag, c.quality);
     imaging::ImageRecord record{};
     ASSERT_NE(imaging::ReadImageRecord(1, &record), 0);
     EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(record.handle)), static_cast<DWORD>(OBJ_BITMAP));
@@ -318,7 +319,7 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_TakesWhatLiesOnTopOfTheWindowToo) {
   const PictureWindow cover(cover_picture, 620, 310, WS_POPUP, L"", false);
   ASSERT_EQ(GetForegroundWindow(), below.handle());
   ShotFolder folder;
-  CaptureActiveWindow(folder.text() + "w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
+  CaptureActiveWindow(folder.text() + L"w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
   const Picture read = DecodeBmp(folder.Read(L"w.BMP"));
   ASSERT_EQ(read.width, 200);
   ASSERT_EQ(read.height, 150);
@@ -363,7 +364,7 @@ TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
     const PictureWindow shown(TestPattern(64, 48), 700, 500);
     ASSERT_EQ(GetForegroundWindow(), shown.handle());
     ShotFolder folder;
-    CaptureActiveWindow(folder.text() + "w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
+    CaptureActiveWindow(folder.text() + L"w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
     ASSERT_EQ(folder.Files().size(), 1u);
   }
   EXPECT_NE(imaging::ImageObjectHandle(1), picture);  // image 1 holds the window now
@@ -394,7 +395,7 @@ class ScreenshotCommandsTest : public ScreenshotsTest {
     ScreenshotsTest::TearDown();
   }
   // Selects option GADGET_BMP, GADGET_JPEG or GADGET_PNG (0: none), sets the folder box and the spin.
-  static void SetGadgets(int option, const std::string& folder, int spin) {
+  static void SetGadgets(int option, const std::wstring& folder, int spin) {
     for (int gadget = GADGET_BMP; gadget <= GADGET_PNG; ++gadget)
       runtime::WriteGadgetState(gadget, gadget == option ? 1 : 0);
     runtime::WriteGadgetText(GADGET_FOLDER, folder);
@@ -438,6 +439,27 @@ TEST_F(ScreenshotCommandsTest, ShootWholeScreen_NamesTheFileByFolderTimeAndForma
   }
 }
 
+// The folder box holds a folder whose name Windows-1251 cannot hold (é, Қ, 截图; Cyrillic is
+// the control): both commands write into exactly that folder.
+TEST_F(ScreenshotCommandsTest, FolderOfAnyName_ReceivesBothShots) {
+  const PictureWindow shown(TestPattern(64, 48), kLeft, kTop);
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  for (const wchar_t* name : {L"\x0421\x043D\x0438\x043C\x043A\x0438 ", L"Jos\x00E9 ", L"\x049A\x0430\x0437\x0430\x049B ",
+                              L"\x622A\x56FE "}) {
+    ShotFolder folder(name);
+    SCOPED_TRACE(runtime::TextFromWide(folder.text()));
+    SetGadgets(GADGET_PNG, folder.text(), 85);
+    ShootWholeScreen();
+    ShootActiveWindow();
+    const std::vector<std::wstring> files = folder.Files();
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<int> widths;
+    for (const std::wstring& file : files) widths.push_back(DecodePng(folder.Read(file)).width);
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{64, GetSystemMetrics(SM_CXSCREEN)}));
+  }
+}
+
 TEST_F(ScreenshotCommandsTest, ShotsInOneSecond_AllKeepTheirFiles) {
   // Three shots whose names come from one second: the stamp before the first and after the
   // last are the same, or the test tries again.
@@ -463,9 +485,9 @@ TEST_F(ScreenshotCommandsTest, ShotsInOneSecond_AllKeepTheirFiles) {
 
 TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFolder) {
   ShotFolder folder;
-  std::string without = folder.text();
+  std::wstring without = folder.text();
   without.pop_back();  // "...\ekranix-shots-N" : the files go beside it, named after it
-  const std::string last_part = without.substr(without.rfind('\\') + 1);
+  const std::string last_part = runtime::TextFromWide(without.substr(without.rfind(L'\\') + 1));
   SetGadgets(GADGET_PNG, without, 85);
   const runtime::DateValue before = runtime::CurrentDate();
   ShootWholeScreen();
@@ -473,7 +495,7 @@ TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFol
   EXPECT_TRUE(folder.Files().empty());
   int found = 0;
   for (const std::string& stamp : StampsBetween(before, after)) {
-    const std::wstring beside = runtime::WideFromText(without + stamp + ".PNG");
+    const std::wstring beside = without + runtime::WideFromText(stamp + ".PNG");
     if (GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES) {
       ++found;
       EXPECT_EQ(DecodePng(ReadWholeFileBytes(beside)).width, GetSystemMetrics(SM_CXSCREEN));
@@ -485,7 +507,7 @@ TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFol
 
 TEST_F(ScreenshotCommandsTest, AFolderThatDoesNotExist_GivesNoFile) {
   ShotFolder folder;
-  SetGadgets(GADGET_BMP, folder.text() + "missing\\", 85);
+  SetGadgets(GADGET_BMP, folder.text() + L"missing\\", 85);
   ShootWholeScreen();
   EXPECT_NE(LastGrab().bitmap, 0);  // the screen was copied all the same
   EXPECT_TRUE(folder.Files().empty());

@@ -1,9 +1,11 @@
-// The settings on Windows: where the file lives, the program's folder, and saves that meet
-// a missing or a locked file.
+// The settings on Windows: where the file and its copy live, the program's folder, folders
+// of any name, and saves that meet a missing or a locked file.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "runtime/shell_utilities.h"
@@ -35,38 +37,117 @@ class HeldFile {
   HANDLE handle_;
 };
 
-TEST(SettingsWin, IniPath_IsTheFileInTheTemporaryFolder) {
+TEST(SettingsWin, IniPath_IsTheFileInTheTemporaryFolder_AndTheCopyInTheApplicationData) {
   TakeIniPathFromTemporaryDirectory();
-  EXPECT_EQ(IniPath(), TemporaryDirectory() + "Ekranix v1.0.ini");
-  EXPECT_EQ(IniPath().find(":\\"), 1u) << IniPath();
+  EXPECT_EQ(IniPath(), TemporaryDirectory() + L"Ekranix v1.0.ini");
+  EXPECT_EQ(IniPath().find(L":\\"), 1u) << TextFromWide(IniPath());
+  wchar_t app_data[MAX_PATH] = {};
+  ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, app_data), S_OK);
+  EXPECT_EQ(IniCopyPath(), std::wstring(app_data) + L"\\Ekranix\\Ekranix v1.0.ini");
+  const DWORD attributes = GetFileAttributesW((std::wstring(app_data) + L"\\Ekranix").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the copy's folder is made";
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 TEST(SettingsWin, ProgramFolder_IsTheFolderOfTheRunningProgram) {
   const std::wstring expected = ekranix::testing::WinePathFromUnix(ekranix::testing::EnvText("EKRANIX_BINARY_DIR")) + L"\\";
-  EXPECT_EQ(ProgramFolder(), TextFromWide(expected));
+  EXPECT_EQ(ProgramFolder(), expected);
 }
 
 class SettingsFileWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Not the program's own file: Ekranix.exe's tests use that one.
-    path_ = WideFromText(TemporaryDirectory()) + L"Ekranix settings test \x0444\x0430\x0439\x043B.ini";
+    path_ = TemporaryDirectory() + L"Ekranix settings test \x0444\x0430\x0439\x043B.ini";
     DeleteFileW(path_.c_str());
-    SetIniPath(TextFromWide(path_));
+    SetIniPath(path_);
+    SetIniCopyPath(L"");
     CurrentSettings() = Settings{};
   }
-  void TearDown() override { DeleteFileW(path_.c_str()); }
+  void TearDown() override {
+    DeleteFileW(path_.c_str());
+    for (const std::wstring& folder : folders_) RemoveDirectoryW(folder.c_str());
+  }
+  // A folder made in the temporary folder for the test, removed after it.
+  std::wstring MakeFolder(const std::wstring& name) {
+    const std::wstring folder = TemporaryDirectory() + name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    folders_.push_back(folder);
+    return folder + L"\\";
+  }
+  // The text after "PathEkran = " in the file, up to the line end.
+  std::string StoredFolder() const {
+    const std::string bytes = ReadFileBytes(path_);
+    const std::size_t start = bytes.find("PathEkran = ");
+    if (start == std::string::npos) return "<none>";
+    return bytes.substr(start + 12, bytes.find("\r\n", start) - start - 12);
+  }
   std::wstring path_;
+  std::vector<std::wstring> folders_;
 };
 
 TEST_F(SettingsFileWinTest, FirstStart_CreatesTheEmptyFileAndTheFirstSaveFillsIt) {
   LoadSettings();
   EXPECT_EQ(CurrentSettings().PathEkran, ProgramFolder());
   EXPECT_EQ(ReadFileBytes(path_), "");
-  CurrentSettings().PathEkran = "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\";
-  SaveSettings();
+  CurrentSettings().PathEkran = L"C:\\\x0421\x043D\x0438\x043C\x043A\x0438\\";
+  EXPECT_TRUE(SaveSettings());
   EXPECT_EQ(ReadFileBytes(path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
                               "AutoRunState = 0\r\nStyleMenu = 3\r\nIconState = 1\r\n");
+}
+
+// A folder whose name fits Windows-1251 is stored as it is; one with letters it lacks (é,
+// Қ, 截图) is stored in its short form, which is plain 8-bit text naming the same folder, and
+// the next start shows it again with its own letters.
+TEST_F(SettingsFileWinTest, FolderOfAnyName_IsStoredWithoutLossAndComesBackAsChosen) {
+  const struct {
+    const wchar_t* name;
+    bool stored_as_it_is;
+  } cases[] = {
+      {L"Ekranix \x0421\x043D\x0438\x043C\x043A\x0438", true},
+      {L"Ekranix Jos\x00E9", false},
+      {L"Ekranix \x049A\x0430\x0437\x0430\x049B", false},
+      {L"Ekranix \x622A\x56FE", false},
+  };
+  for (const auto& c : cases) {
+    const std::wstring folder = MakeFolder(c.name);
+    SCOPED_TRACE(TextFromWide(folder));
+    DeleteFileW(path_.c_str());
+    CurrentSettings().PathEkran = folder;
+    EXPECT_TRUE(SaveSettings());
+    const std::string stored = StoredFolder();
+    if (c.stored_as_it_is) {
+      EXPECT_EQ(WideFromText(stored), folder);
+    } else {
+      EXPECT_EQ(stored.find('?'), std::string::npos) << stored;
+      EXPECT_NE(WideFromText(stored), folder);
+      wchar_t long_form[MAX_PATH] = {};
+      ASSERT_NE(GetLongPathNameW(WideFromText(stored).c_str(), long_form, MAX_PATH), 0u) << stored;
+      EXPECT_EQ(std::wstring(long_form), folder) << "the short form names the same folder";
+    }
+    CurrentSettings() = Settings{};
+    LoadSettings();
+    EXPECT_EQ(CurrentSettings().PathEkran, folder);
+  }
+}
+
+// A folder that has no lossless 8-bit form (here: one that does not exist, so it has no
+// short form either) works for the session, but the file keeps the folder stored before,
+// and the save says that the folder was not kept.
+TEST_F(SettingsFileWinTest, FolderWithoutLosslessForm_LeavesTheStoredFolderAndIsReported) {
+  const std::wstring missing = TemporaryDirectory() + L"Ekranix missing \x622A\x56FE\\";
+  ASSERT_TRUE(WriteFileBytes(path_, "PathEkran = C:\\Old\\\r\nJPGPAK = 50\r\n"));
+  LoadSettings();
+  CurrentSettings().PathEkran = missing;
+  CurrentSettings().JPGPAK = 60;
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(ReadFileBytes(path_), "PathEkran = C:\\Old\\\r\nJPGPAK = 60\r\nEkranType = 0\r\nAutoRunState = 0\r\n"
+                              "StyleMenu = 3\r\nIconState = 1\r\n");
+  EXPECT_EQ(CurrentSettings().PathEkran, missing) << "the session keeps the folder";
+  // Without a stored folder the next start would take the program's folder: not this one.
+  ASSERT_TRUE(WriteFileBytes(path_, ""));
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(StoredFolder(), "<none>");
 }
 
 TEST_F(SettingsFileWinTest, FileDeletedWhileRunning_TheSaveCreatesItAgain) {

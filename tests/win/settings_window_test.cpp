@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <functional>
@@ -12,12 +13,17 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/screenshots.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
+#include "embedded_icons.h"
+#include "imaging/image_objects.h"
 #include "integration/registry.h"
 #include "runtime/shell_utilities.h"
+#include "runtime/tray_icons.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
+#include "shell_tips.h"
 #include "test_support.h"
 #include "window_events.h"
 
@@ -89,14 +95,15 @@ class SettingsWindowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     InitWindowLayer();
     BoldFont = LoadFontObject(1, "MS Sans Serif", 8, FONT_BOLD);
-    SetIniPath(TemporaryDirectory() + "Ekranix settings window test.ini");
+    SetIniPath(TemporaryDirectory() + L"Ekranix settings window test.ini");
+    SetIniCopyPath(L"");
   }
   static void TearDownTestSuite() { FreeAllFontObjects(); }
   void SetUp() override {
-    DeleteFileW(WideFromText(IniPath()).c_str());
+    DeleteFileW(IniPath().c_str());
     DeleteRunValue();
     CurrentSettings() = Settings{};
-    CurrentSettings().PathEkran = "C:\\Shots\\";
+    CurrentSettings().PathEkran = L"C:\\Shots\\";
     BuildSettingsWindow();
     window_ = AsWindow(WindowObjectHandle(SETTINGS_WINDOW));
     ASSERT_NE(window_, nullptr);
@@ -105,7 +112,7 @@ class SettingsWindowTest : public ::testing::Test {
   void TearDown() override {
     CloseAllWindowObjects();
     EventsUntilMarker(nullptr);
-    DeleteFileW(WideFromText(IniPath()).c_str());
+    DeleteFileW(IniPath().c_str());
     DeleteRunValue();
   }
   HWND Gadget(int number) const { return GetDlgItem(window_, number); }
@@ -271,7 +278,7 @@ TEST_F(SettingsWindowTest, FillingPutsTheSettingsIntoTheGadgets) {
     window_ = AsWindow(WindowObjectHandle(SETTINGS_WINDOW));
     ASSERT_NE(window_, nullptr);
     Settings& settings = CurrentSettings();
-    settings.PathEkran = "D:\\Снимки";
+    settings.PathEkran = L"D:\\Снимки";
     settings.EkranType = c.ekranType;
     settings.JPGPAK = c.quality;
     settings.AutoRunState = c.autoRun;
@@ -338,8 +345,12 @@ TEST_F(SettingsWindowTest, ArrowClickChangesTheNumberInTheBoxByOneWithinOneToHun
 // than hangs.
 class FolderBrowserDriver {
  public:
-  explicit FolderBrowserDriver(int button)
-      : owner_thread_(GetCurrentThreadId()), thread_([this, button] {
+  // With a folder given (no final backslash), the button is pressed once the browser's tree
+  // has that folder selected (up to 20 s). The browser goes down to its initial folder step
+  // by step, and Wine's sometimes stops short while the temporary folder changes under it:
+  // the folder is then selected as a user would, every two seconds until it is.
+  explicit FolderBrowserDriver(int button, const std::wstring& folder = L"")
+      : owner_thread_(GetCurrentThreadId()), thread_([this, button, folder] {
           HWND dialog = nullptr;
           for (int i = 0; i < 400 && !dialog; ++i) {
             Sleep(50);
@@ -350,7 +361,16 @@ class FolderBrowserDriver {
             return;
           }
           found_ = true;
-          Sleep(300);  // the browser selects its initial folder once it is up
+          if (folder.empty()) {
+            Sleep(300);  // the browser selects its initial folder once it is up
+          } else {
+            const std::wstring name = folder.substr(folder.rfind(L'\\') + 1);
+            for (int i = 1; i <= 400 && SelectedItemText(dialog) != name; ++i) {
+              Sleep(50);
+              if (i % 40 == 0) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            }
+            last_seen_ = SelectedItemText(dialog);
+          }
           PostMessageW(dialog, WM_COMMAND, button, 0);
         }) {}
   ~FolderBrowserDriver() { Join(); }
@@ -360,8 +380,31 @@ class FolderBrowserDriver {
     if (thread_.joinable()) thread_.join();
   }
   bool found() const { return found_; }
+  // The name the browser's tree had selected when the button was pressed.
+  const std::wstring& last_seen() const { return last_seen_; }
 
  private:
+  static std::wstring SelectedItemText(HWND dialog) {
+    const HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+    HWND inner = tree;
+    if (!inner) {
+      // The resizable dialog keeps its tree inside a child of its own.
+      for (HWND child = FindWindowExW(dialog, nullptr, nullptr, nullptr); child && !inner;
+           child = FindWindowExW(dialog, child, nullptr, nullptr))
+        inner = FindWindowExW(child, nullptr, L"SysTreeView32", nullptr);
+    }
+    if (!inner) return L"";
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(inner, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return L"";
+    wchar_t text[MAX_PATH] = L"";
+    TVITEMW data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = MAX_PATH;
+    SendMessageW(inner, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+    return text;
+  }
   static BOOL CALLBACK FindBrowser(HWND window, LPARAM data) {
     if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
       *reinterpret_cast<HWND*>(data) = window;
@@ -371,13 +414,14 @@ class FolderBrowserDriver {
   }
   DWORD owner_thread_;
   std::atomic<bool> found_{false};
+  std::wstring last_seen_;
   std::thread thread_;
 };
 
 TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakesTheChoice) {
-  const std::string stored = TemporaryDirectory() + "Ekranix папка";
-  CreateDirectoryW(WideFromText(stored).c_str(), nullptr);
-  CurrentSettings().PathEkran = stored + "\\";
+  const std::wstring stored = TemporaryDirectory() + L"Ekranix папка";
+  CreateDirectoryW(stored.c_str(), nullptr);
+  CurrentSettings().PathEkran = stored + L"\\";
   FillSettingsWindow();
   Show();
   WriteGadgetText(1, "typed but not stored");
@@ -389,7 +433,7 @@ TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakes
     driver.Join();
     ASSERT_TRUE(driver.found()) << "no folder browser appeared";
     EXPECT_EQ(ReadGadgetText(1), "typed but not stored");
-    EXPECT_EQ(CurrentSettings().PathEkran, stored + "\\");
+    EXPECT_EQ(CurrentSettings().PathEkran, stored + L"\\");
   }
   {
     // Accepted as it opened: the stored folder, not the box's text, was preselected.
@@ -397,10 +441,60 @@ TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakes
     ASSERT_TRUE(ClickGadgetAndRunActions(2));
     driver.Join();
     ASSERT_TRUE(driver.found()) << "no folder browser appeared";
-    EXPECT_EQ(ReadGadgetText(1), stored + "\\");
-    EXPECT_EQ(CurrentSettings().PathEkran, stored + "\\") << "the choice is stored at once";
+    EXPECT_EQ(ReadGadgetWideText(1), stored + L"\\");
+    EXPECT_EQ(CurrentSettings().PathEkran, stored + L"\\") << "the choice is stored at once";
   }
-  RemoveDirectoryW(WideFromText(stored).c_str());
+  RemoveDirectoryW(stored.c_str());
+}
+
+// The files a folder holds, by name.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// A folder whose name Windows-1251 cannot hold, chosen in the real folder browser, goes
+// into the box letter for letter, and PrintScreen's command writes into it.
+TEST_F(SettingsWindowTest, FolderOfAnyNameChosenInTheBrowser_ReceivesTheShots) {
+  ekranix::imaging::InitImageObjects();
+  ekranix::imaging::InitDrawing();
+  for (const wchar_t* name : {L"Ekranix chosen \x0421\x043D\x0438\x043C\x043A\x0438", L"Ekranix chosen Jos\x00E9",
+                              L"Ekranix chosen \x049A\x0430\x0437\x0430\x049B", L"Ekranix chosen \x622A\x56FE"}) {
+    const std::wstring folder = TemporaryDirectory() + name + L"\\";
+    SCOPED_TRACE(TextFromWide(folder));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    CurrentSettings().PathEkran = folder;
+    CurrentSettings().EkranType = 0;
+    FillSettingsWindow();
+    Show();
+    WriteGadgetText(GADGET_FOLDER, "C:\\elsewhere\\");
+    EventsUntilMarker(window_);
+    {
+      FolderBrowserDriver driver(IDOK, folder.substr(0, folder.size() - 1));
+      ASSERT_TRUE(ClickGadgetAndRunActions(GADGET_CHOOSE_FOLDER));
+      driver.Join();
+      ASSERT_TRUE(driver.found()) << "no folder browser appeared";
+      EXPECT_EQ(TemporaryDirectory() + driver.last_seen() + L"\\", folder) << "the browser's selection";
+    }
+    EXPECT_EQ(ReadGadgetWideText(GADGET_FOLDER), folder);
+    ShootWholeScreen();
+    const std::vector<std::wstring> files = FilesIn(folder);
+    EXPECT_EQ(files.size(), 1u);
+    for (const std::wstring& file : files) {
+      EXPECT_EQ(file.substr(file.size() - 4), L".BMP");
+      DeleteFileW((folder + file).c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+  GrabScreenRect(0, 0, 0, 0);
+  ekranix::imaging::FreeAllImageObjects();
 }
 
 TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides) {
@@ -414,12 +508,12 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   CurrentSettings().IconState = 0;
   StoreSettingsFromWindow();
   const Settings& settings = CurrentSettings();
-  EXPECT_EQ(settings.PathEkran, "E:\\Shots");
+  EXPECT_EQ(settings.PathEkran, L"E:\\Shots");
   EXPECT_EQ(settings.EkranType, 2);
   EXPECT_EQ(settings.JPGPAK, 42);
   EXPECT_EQ(settings.AutoRunState, 0);
   EXPECT_FALSE(IsWindowVisible(window_));
-  EXPECT_EQ(ReadFileBytes(WideFromText(IniPath())),
+  EXPECT_EQ(ReadFileBytes(IniPath()),
             "PathEkran = E:\\Shots\r\nEkranType = 2\r\nJPGPAK = 42\r\nAutoRunState = 0\r\nStyleMenu = 5\r\n"
             "IconState = 0\r\n");
 
@@ -429,31 +523,103 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   EXPECT_EQ(CurrentSettings().EkranType, 2);
 }
 
+// A folder typed into the box with letters Windows-1251 lacks is taken letter for letter.
+// One that exists is stored in its short form; one that has no lossless form is kept for
+// the session, the stored folder stays, and a balloon on the tray icon says so.
+TEST_F(SettingsWindowTest, ClosingWithAFolderOfAnyName_KeepsItOrSaysItCannotBeKept) {
+  InitTrayIcons();
+  ekranix::imaging::InitImageObjects();
+  const std::intptr_t icon =
+      ekranix::imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size);
+  ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), icon, 30000), 0);
+  const std::wstring existing = TemporaryDirectory() + L"Ekranix box \x622A\x56FE Jos\x00E9";
+  ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  FillSettingsWindow();
+  WriteGadgetText(GADGET_FOLDER, existing + L"\\");
+  StoreSettingsFromWindow();
+  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\");
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\") << "stored in a form that comes back";
+  EXPECT_EQ(FindShownShellTip(true), nullptr) << "a folder that is kept says nothing";
+
+  const std::wstring missing = TemporaryDirectory() + L"Ekranix box missing \x049A\\";
+  WriteGadgetText(GADGET_FOLDER, missing);
+  StoreSettingsFromWindow();
+  EXPECT_EQ(CurrentSettings().PathEkran, missing) << "the session keeps it";
+  std::wstring text;
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FindShownShellTip(true, &text) && text == WideFromText(FOLDER_NOT_KEPT_TEXT); },
+                                20000))
+      << TextFromWide(text);
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\") << "the stored folder is left as it was";
+  RemoveAllTrayIcons();
+  ekranix::imaging::FreeAllImageObjects();
+  RemoveDirectoryW(existing.c_str());
+}
+
 struct AutostartCase {
   const char* rule;
   int box;
-  const wchar_t* before;  // nullptr: no value; L"*": a value too long to be read (300 characters)
+  const wchar_t* before;  // nullptr: no value; L"*": a long value (300 characters); L"self": this program's
   const wchar_t* after;   // nullptr: no value; L"self": this program's quoted path
+  const BYTE* mark;       // the StartupApproved mark before (12 bytes), nullptr for none
+  bool mark_after;        // whether a mark is there after
 };
+
+constexpr BYTE kMarkOff[12] = {3, 0, 0, 0, 0x10, 0x2A, 0x5C, 0x7B, 0x3E, 0x4F, 0xDA, 0x01};
+constexpr BYTE kMarkOn[12] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const wchar_t kApprovedKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+void WriteApprovedMark(const BYTE* mark) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, L"Ekranix", 0, REG_BINARY, mark, 12);
+  RegCloseKey(key);
+}
+bool ApprovedMarkIsThere() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const bool there = RegQueryValueExW(key, L"Ekranix", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return there;
+}
+void DeleteApprovedMark() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kApprovedKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  RegDeleteValueW(key, L"Ekranix");
+  RegCloseKey(key);
+}
 
 TEST_F(SettingsWindowTest, ClosingBringsTheRunValueInLineWithTheBox) {
   const std::wstring too_long = L"\"C:\\" + std::wstring(300, L'x') + L".exe\"";
   const AutostartCase cases[] = {
-      {"ticked, no value: written with the quoted path", 1, nullptr, L"self"},
-      {"ticked, a value there: never rewritten", 1, L"C:\\Other\\prog.exe", L"C:\\Other\\prog.exe"},
-      {"ticked, an empty value there: kept", 1, L"", L""},
-      {"ticked, a value too long to read counts as absent: written", 1, L"*", L"self"},
-      {"unticked, a value there: deleted", 0, L"\"C:\\Tools\\Ekranix.exe\"", nullptr},
-      {"unticked, a value too long to read: deleted all the same", 0, L"*", nullptr},
-      {"unticked, no value: nothing", 0, nullptr, nullptr},
+      {"ticked, no value: written with the quoted path", 1, nullptr, L"self", nullptr, false},
+      {"ticked, our own value: kept", 1, L"self", L"self", nullptr, false},
+      {"ticked, another path (the program moved): rewritten", 1, L"C:\\Other\\prog.exe", L"self", nullptr, false},
+      {"ticked, an empty value there: rewritten", 1, L"", L"self", nullptr, false},
+      {"ticked, a long value of another path: rewritten", 1, L"*", L"self", nullptr, false},
+      {"ticked, switched off in Task Manager: the mark goes, the value stays", 1, L"self", L"self", kMarkOff, false},
+      {"ticked, a mark that says on: left", 1, L"self", L"self", kMarkOn, true},
+      {"unticked, a value there: deleted", 0, L"\"C:\\Tools\\Ekranix.exe\"", nullptr, nullptr, false},
+      {"unticked, a long value: deleted all the same", 0, L"*", nullptr, nullptr, false},
+      {"unticked, no value: nothing", 0, nullptr, nullptr, nullptr, false},
+      {"unticked, an off mark: left for Windows", 0, L"self", nullptr, kMarkOff, true},
   };
   FillSettingsWindow();
   for (const AutostartCase& c : cases) {
     SCOPED_TRACE(c.rule);
     DeleteRunValue();
-    if (c.before) WriteRunValue(std::wstring(c.before) == L"*" ? too_long : std::wstring(c.before));
+    DeleteApprovedMark();
+    if (c.before) {
+      const std::wstring before(c.before);
+      WriteRunValue(before == L"*" ? too_long : before == L"self" ? QuotedOwnPath() : before);
+    }
+    if (c.mark) WriteApprovedMark(c.mark);
     WriteGadgetState(9, c.box);
     StoreSettingsFromWindow();
+    EXPECT_EQ(ApprovedMarkIsThere(), c.mark_after);
+    DeleteApprovedMark();
     const RunValue value = ReadRunValue();
     if (!c.after) {
       EXPECT_FALSE(value.found) << TextFromWide(value.text);

@@ -30,7 +30,8 @@ std::wstring WideTemporaryFolder() {
 // with what it holds at the end.
 class ScratchFolder {
  public:
-  ScratchFolder() : path_(WideTemporaryFolder() + L"Ekranix long folder \x041F\x0440\x043E\x0431\x0430") {
+  explicit ScratchFolder(const std::wstring& name = L"Ekranix long folder \x041F\x0440\x043E\x0431\x0430")
+      : path_(WideTemporaryFolder() + name) {
     CreateDirectoryW(path_.c_str(), nullptr);
   }
   ~ScratchFolder() {
@@ -69,9 +70,9 @@ class TemporaryVariable {
 };
 
 TEST(ShellUtilitiesWin, TemporaryDirectory_IsAnExistingFolderEndingInABackslash) {
-  const std::string folder = TemporaryDirectory();
+  const FilePath folder = TemporaryDirectory();
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.back(), '\\');
+  EXPECT_EQ(folder.back(), L'\\');
   EXPECT_EQ(FileSizeOrKind(folder), FILE_KIND_FOLDER);
 }
 
@@ -84,13 +85,26 @@ TEST(ShellUtilitiesWin, TemporaryDirectory_GivenInShortForm_IsReturnedInLongForm
   wchar_t system_form[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH, system_form);
   ASSERT_EQ(std::wstring(system_form), std::wstring(short_form) + L"\\") << "TMP decides the temporary folder";
-  EXPECT_EQ(WideFromText(TemporaryDirectory()), scratch.path() + L"\\");
+  EXPECT_EQ(TemporaryDirectory(), scratch.path() + L"\\");
+}
+
+// TMP in a folder whose name Windows-1251 cannot hold: the folder comes back letter for
+// letter (the Cyrillic one is the control).
+TEST(ShellUtilitiesWin, TemporaryDirectory_InAFolderOfAnyName_IsThatFolderExactly) {
+  for (const wchar_t* name : {L"Ekranix tmp \x0422\x041C\x041F", L"Ekranix tmp Jos\x00E9", L"Ekranix tmp \x049A\x0430\x0437",
+                              L"Ekranix tmp \x622A\x56FE"}) {
+    ScratchFolder scratch(name);
+    SCOPED_TRACE(TextFromWide(scratch.path()));
+    const TemporaryVariable tmp(scratch.path() + L"\\");
+    EXPECT_EQ(TemporaryDirectory(), scratch.path() + L"\\");
+    EXPECT_EQ(FileSizeOrKind(TemporaryDirectory()), FILE_KIND_FOLDER);
+  }
 }
 
 TEST(ShellUtilitiesWin, TemporaryDirectory_OfAMissingFolder_IsTheSystemsForm) {
   const std::wstring missing = WideTemporaryFolder() + L"EKRANI~9\\missing\\";
   const TemporaryVariable tmp(missing);
-  EXPECT_EQ(WideFromText(TemporaryDirectory()), missing);
+  EXPECT_EQ(TemporaryDirectory(), missing);
 }
 
 struct KindCase {
@@ -126,7 +140,7 @@ TEST(ShellUtilitiesWin, FileSizeOrKind_TellsFoldersDrivesFilesAndMissingPaths) {
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    EXPECT_EQ(FileSizeOrKind(TextFromWide(c.path)), c.expected);
+    EXPECT_EQ(FileSizeOrKind(c.path), c.expected);
   }
 }
 
@@ -135,7 +149,7 @@ TEST(ShellUtilitiesWin, OpenWithShell_StartsAProgramInItsOwnFolder) {
   const std::wstring program = scratch.File(L"record_start.exe");
   const std::wstring record = scratch.File(L"record_start.exe.started");
   ASSERT_TRUE(CopyFileW(HelperProgramPath("record_start.exe").c_str(), program.c_str(), FALSE));
-  ASSERT_EQ(OpenWithShell(TextFromWide(program)), 1);
+  ASSERT_EQ(OpenWithShell(program), 1);
   ASSERT_TRUE(PumpMessagesUntil([&] {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     return GetFileAttributesExW(record.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 0;
@@ -158,7 +172,7 @@ TEST(ShellUtilitiesWin, OpenWithShell_StartsAProgramInItsOwnFolder) {
 }
 
 TEST(ShellUtilitiesWin, OpenWithShell_OfAMissingPath_IsRefused) {
-  EXPECT_EQ(OpenWithShell(TextFromWide(WideTemporaryFolder() + L"missing-ekranix-folder\\missing.exe")), 0);
+  EXPECT_EQ(OpenWithShell(WideTemporaryFolder() + L"missing-ekranix-folder\\missing.exe"), 0);
 }
 
 // The current date is the system's local time, as GetLocalTime gives it.
@@ -227,7 +241,7 @@ void EndProcesses(const std::vector<DWORD>& processes) {
 TEST(ShellUtilitiesWin, OpenWithShell_OfAFolder_OpensAShellWindow) {
   ScratchFolder scratch;
   const std::vector<DWORD> before = ChildProcesses();
-  ASSERT_EQ(OpenWithShell(TextFromWide(scratch.path() + L"\\")), 1);
+  ASSERT_EQ(OpenWithShell(scratch.path() + L"\\"), 1);
   FoundWindow found{L"Ekranix long folder \x041F\x0440\x043E\x0431\x0430"};
   EXPECT_TRUE(PumpMessagesUntil([&] {
     EnumWindows(FindByTitle, reinterpret_cast<LPARAM>(&found));

@@ -35,7 +35,7 @@ int main() {
     marker = argument;
     ekranix::integration::SetProgramEndCallback(WriteMarker);
   }
-  const std::string path = ekranix::integration::ProcessPathOfWindow(window);
+  const std::wstring path = ekranix::integration::ProcessPathOfWindow(window);
   DestroyWindow(window);
   return path.empty() ? 4 : 3;
 }

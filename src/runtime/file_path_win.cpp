@@ -1,0 +1,65 @@
+#include "runtime/file_path.h"
+
+#include <windows.h>
+
+#include "runtime/wide_text.h"
+
+namespace ekranix::runtime {
+
+namespace {
+
+// GetShortPathNameW and GetLongPathNameW.
+using PathFormFunction = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
+
+// The other form of an existing path; false when the system has none.
+bool OtherForm(PathFormFunction form, const std::wstring& path, std::wstring* result) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD needed = form(path.c_str(), nullptr, 0);
+    if (needed == 0) return false;
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = form(path.c_str(), &buffer[0], needed);
+    if (length == 0) return false;
+    if (length < needed) {
+      buffer.resize(length);
+      *result = std::move(buffer);
+      return true;
+    }
+    // The path was renamed in between: ask again.
+  }
+  return false;
+}
+
+// The other form of the path, or, for a path that is not there, of its folder part followed
+// by the rest of the path unchanged.
+bool OtherFormOfPathOrFolder(PathFormFunction form, const std::wstring& path, std::wstring* result) {
+  if (OtherForm(form, path, result)) return true;
+  const std::size_t separator = path.find_last_of(L"\\/");
+  if (separator == std::wstring::npos || separator + 1 == path.size()) return false;
+  std::wstring folder;
+  if (!OtherForm(form, path.substr(0, separator + 1), &folder)) return false;
+  if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/')) folder += L'\\';
+  *result = folder + path.substr(separator + 1);
+  return true;
+}
+
+}  // namespace
+
+FilePath PathFromText(const std::string& text) { return WideFromText(text); }
+
+bool StoredPathText(const FilePath& path, std::string* text) {
+  if (TextFromWideExactly(path, text)) return true;
+  std::wstring short_form;
+  return OtherFormOfPathOrFolder(GetShortPathNameW, path, &short_form) && TextFromWideExactly(short_form, text);
+}
+
+FilePath PathFromStoredText(const std::string& text) {
+  std::wstring path = WideFromText(text);
+  if (path.find(L'~') == std::wstring::npos) return path;  // no short form in it
+  std::wstring long_form;
+  std::string fits;
+  if (!OtherFormOfPathOrFolder(GetLongPathNameW, path, &long_form) || TextFromWideExactly(long_form, &fits))
+    return path;
+  return long_form;
+}
+
+}  // namespace ekranix::runtime
