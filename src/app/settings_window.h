@@ -13,6 +13,7 @@
 namespace ekranix::app {
 
 constexpr int SETTINGS_WINDOW = 0;
+constexpr char SETTINGS_WINDOW_TITLE[] = "Настройки Ekranix v1.0";
 
 // The gadgets of window 0 that other parts of the program read or that have an action.
 constexpr int GADGET_FOLDER = 1;          // edit: PathEkran
@@ -24,6 +25,9 @@ constexpr int GADGET_QUALITY_LABEL = 7;   // greyed with the spin unless JPEG is
 constexpr int GADGET_QUALITY = 8;         // spin 1 to 100: JPGPAK
 constexpr int GADGET_AUTOSTART = 9;       // check box: AutoRunState
 constexpr int GADGET_COUNT = 14;          // gadgets 0 to 13
+// Labels under the key names, made only for a key that the program cannot have at all.
+constexpr int GADGET_WHOLE_SCREEN_KEY_NOTE = 14;
+constexpr int GADGET_ACTIVE_WINDOW_KEY_NOTE = 15;
 
 constexpr int QUALITY_MINIMUM = 1;
 constexpr int QUALITY_MAXIMUM = 100;
@@ -51,7 +55,18 @@ void RunSettingsGadgetAction(int gadget);
 // with the autostart box, the settings saved, the window hidden.
 void StoreSettingsFromWindow();
 
+// For each key that the program could take neither through the system's registration nor
+// through its keyboard hook (PrintScreen for the whole screen, Ctrl+PrintScreen for the
+// active window): a note under the key labels, in the window's default font. After
+// BuildSettingsWindow; nothing when both keys are had.
+void ShowKeysNotTaken(bool wholeScreenKey, bool activeWindowKey);
+
 // --- The decisions (settings_window.cpp)
+
+// The note for a key that cannot be had: PrintScreen's, or Ctrl+PrintScreen's.
+const char* KeyNotTakenNote(bool activeWindowKey);
+// What the tray icon's balloon tells when keys cannot be had; "" when both can.
+std::string KeysNotTakenMessage(bool wholeScreenKey, bool activeWindowKey);
 
 // EkranType from the states of options 4, 5 and 6 (1 = selected), the first selected one
 // winning; current when none is.

@@ -12,7 +12,6 @@ namespace ekranix::app {
 
 namespace {
 
-constexpr char kTitle[] = "Настройки Ekranix v1.0";
 // Screen-centred, created hidden, title bar with close box and system menu, fixed size.
 constexpr std::uint32_t kFlags = 0x10C80001;
 constexpr int kInnerWidth = 383;
@@ -121,7 +120,7 @@ void ApplyAutostart(std::int32_t autoRunState) {
 void BuildSettingsWindow() {
   using namespace runtime;
   const std::intptr_t window =
-      OpenWindowObject(SETTINGS_WINDOW, 275, 242, kInnerWidth, kInnerHeight, kTitle, kFlags);
+      OpenWindowObject(SETTINGS_WINDOW, 275, 242, kInnerWidth, kInnerHeight, SETTINGS_WINDOW_TITLE, kFlags);
   if (!window) return;
   BeginGadgetList(window);
   for (int number = 0; number < GADGET_COUNT; ++number) MakeGadget(number, kGadgets[number]);
@@ -140,6 +139,24 @@ void FillSettingsWindow() {
   WriteGadgetState(GADGET_QUALITY, settings.JPGPAK);
   WriteGadgetText(GADGET_QUALITY, NumberToText(settings.JPGPAK));
   WriteGadgetState(GADGET_AUTOSTART, settings.AutoRunState);
+}
+
+void ShowKeysNotTaken(bool wholeScreenKey, bool activeWindowKey) {
+  // In the free band between the key labels and the autostart box, one line a key.
+  constexpr int kNoteX = 10, kNoteWidth = 360, kNoteHeight = 15;
+  const struct {
+    bool missing;
+    int gadget, y;
+    bool activeWindowKey;
+  } notes[] = {{wholeScreenKey, GADGET_WHOLE_SCREEN_KEY_NOTE, 215, false},
+               {activeWindowKey, GADGET_ACTIVE_WINDOW_KEY_NOTE, 230, true}};
+  const std::intptr_t window = runtime::WindowObjectHandle(SETTINGS_WINDOW);
+  if (!window) return;
+  runtime::BeginGadgetList(window);
+  for (const auto& note : notes)
+    if (note.missing)
+      runtime::CreateLabelGadget(note.gadget, kNoteX, note.y, kNoteWidth, kNoteHeight,
+                                 KeyNotTakenNote(note.activeWindowKey));
 }
 
 void ShowSettingsWindow() {

@@ -27,6 +27,7 @@ struct WindowLayerState {
   NumberedTable<WindowObject> windows{kMaxNumber};
   WindowHook hook = nullptr;
   TrayMessageHandler trayHandler = nullptr;
+  HotkeyMessageHandler hotkeyHandler = nullptr;
   UINT shellRestartMessage = 0;
   int systemDpi = 0;
 };
@@ -106,6 +107,14 @@ LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_CTLCOLORSTATIC:
       if (OfferToGadget(reinterpret_cast<HWND>(lparam), message, wparam, lparam, &answer)) return answer;
       break;
+    case WM_HOTKEY: {
+      // Taken at once: a loop that the handler's callback runs is another loop.
+      const bool from_wait = events.waitDispatchesHotkey;
+      events.waitDispatchesHotkey = false;
+      if (from_wait || !Layer().hotkeyHandler) break;
+      Layer().hotkeyHandler(wparam);
+      return 0;
+    }
     case GADGET_NOTICE_MESSAGE:
       SetPendingEvent(events, EVENT_GADGET, static_cast<int>(wparam), static_cast<int>(lparam));
       return 0;
@@ -255,6 +264,8 @@ void CloseAllWindowObjects() {
 }
 
 void SetWindowHook(WindowHook hook) { Layer().hook = hook; }
+
+void SetHotkeyMessageHandler(HotkeyMessageHandler handler) { Layer().hotkeyHandler = handler; }
 
 void SetTrayMessageHandler(TrayMessageHandler handler, std::uint32_t shell_restart_message) {
   Layer().trayHandler = handler;
