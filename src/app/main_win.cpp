@@ -1,5 +1,6 @@
 // Entry point of Ekranix.exe: start-up, the event loop and the shut-down sequence.
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdlib>
 
@@ -19,6 +20,7 @@
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"
 #include "runtime/requesters.h"
+#include "runtime/system_libraries.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
 
@@ -32,6 +34,8 @@ constexpr int kTrayPicture = 1;  // the image of the tray icon's picture
 constexpr unsigned kTrayWaitMs = 30000;
 constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
 
+bool com_started = false;  // CoInitializeEx at start-up succeeded
+
 [[noreturn]] void ShutDown();
 
 // Sees every message of the program's windows before the window layer does.
@@ -44,6 +48,10 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
 }
 
 void StartUp() {
+  // COM, once for the whole run: the shell calls need it (opening the folder, the folder
+  // browser). A failure leaves those calls to set it up for themselves.
+  com_started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+
   // 1. The layers, before anything else; nothing is shown.
   runtime::InitWindowLayer();
   imaging::InitImageObjects();
@@ -148,6 +156,7 @@ void ShutDown() {
   runtime::CloseAllWindowObjects();
   // 5. The fonts.
   runtime::FreeAllFontObjects();
+  if (com_started) CoUninitialize();
   std::exit(0);
 }
 
@@ -156,6 +165,8 @@ void ShutDown() {
 }  // namespace ekranix::app
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Before anything can load a library: none comes from the program's own folder.
+  ekranix::runtime::LimitLibrarySearchToSystemFolder();
   ekranix::app::StartUp();
   ekranix::app::RunEventLoop();
   ekranix::app::ShutDown();
