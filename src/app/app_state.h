@@ -4,6 +4,9 @@
 
 namespace ekranix::app {
 
+// The program's one tray icon, on window 0.
+constexpr int APP_TRAY_ICON = 1;
+
 // Font 1 (bold), made at start-up; the settings window's key labels use it.
 extern std::intptr_t BoldFont;
 // 0 while the event loop runs; the Exit command sets it to 1.

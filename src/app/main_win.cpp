@@ -1,5 +1,6 @@
 // Entry point of Ekranix.exe: start-up, the event loop and the shut-down sequence.
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdlib>
 
@@ -20,6 +21,7 @@
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"
 #include "runtime/requesters.h"
+#include "runtime/system_libraries.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
 
@@ -27,7 +29,6 @@ namespace ekranix::app {
 
 namespace {
 
-constexpr int kTrayIcon = 1;     // the tray icon's number
 constexpr int kTrayPicture = 1;  // the image of the tray icon's picture
 // How long start-up waits for the shell's notification area before it gives up: at login
 // the program may be up before the shell is.
@@ -36,6 +37,8 @@ constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
 // The hotkey slots of PrintScreen and Ctrl+PrintScreen, in the order they are registered.
 constexpr int kWholeScreenSlot = 0;
 constexpr int kActiveWindowSlot = 1;
+
+bool com_started = false;  // CoInitializeEx at start-up succeeded
 
 [[noreturn]] void ShutDown();
 
@@ -55,6 +58,10 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
 }
 
 void StartUp() {
+  // COM, once for the whole run: the shell calls need it (opening the folder, the folder
+  // browser). A failure leaves those calls to set it up for themselves.
+  com_started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+
   // 1. The layers, before anything else; nothing is shown.
   runtime::InitWindowLayer();
   imaging::InitImageObjects();
@@ -101,8 +108,8 @@ void StartUp() {
   // A missing picture or window fails at once; a missing notification area is waited for.
   const std::intptr_t picture =
       imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
-  if (!runtime::AddTrayIconWhenShellIsReady(kTrayIcon, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
-                                            kTrayWaitMs)) {
+  if (!runtime::AddTrayIconWhenShellIsReady(APP_TRAY_ICON, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
+                                            kTrayWaitMs, "Ekranix v1.0")) {
     runtime::ShowMessage("Ekranix v1.0", "Не удалось создать иконку в трее", kErrorIcon);
     ShutDown();
   }
@@ -121,7 +128,12 @@ void StartUp() {
     const integration::HotkeyEntry* entry = integration::HotkeySlot(slot);
     return !entry || entry->taken == integration::HotkeyTaken::None;
   };
-  ShowKeysNotTaken(not_taken(kWholeScreenSlot), not_taken(kActiveWindowSlot));
+  const bool whole_screen_lost = not_taken(kWholeScreenSlot), active_window_lost = not_taken(kActiveWindowSlot);
+  ShowKeysNotTaken(whole_screen_lost, active_window_lost);
+  // Told once a start, beside the icon.
+  if (whole_screen_lost || active_window_lost)
+    runtime::ShowTrayBalloon(APP_TRAY_ICON, "Ekranix v1.0", KeysNotTakenMessage(whole_screen_lost, active_window_lost),
+                             runtime::TRAY_BALLOON_WARNING);
 }
 
 void RunEventLoop() {
@@ -168,6 +180,7 @@ void ShutDown() {
   runtime::CloseAllWindowObjects();
   // 5. The fonts.
   runtime::FreeAllFontObjects();
+  if (com_started) CoUninitialize();
   std::exit(0);
 }
 
@@ -176,6 +189,8 @@ void ShutDown() {
 }  // namespace ekranix::app
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Before anything can load a library: none comes from the program's own folder.
+  ekranix::runtime::LimitLibrarySearchToSystemFolder();
   // One copy a session: a second start shows the first copy's settings window and ends.
   if (!ekranix::app::TakeSingleInstance()) {
     ekranix::app::AskRunningCopyToShowSettings();

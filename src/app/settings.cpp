@@ -16,11 +16,19 @@ Settings& CurrentSettings() { return settings; }
 const std::string& IniPath() { return ini_path; }
 void SetIniPath(const std::string& path) { ini_path = path; }
 
+std::string DefaultShotFolder() {
+  const std::string own = ProgramFolder();
+  if (!own.empty() && CanCreateFileIn(own)) return own;
+  const std::string pictures = PicturesFolder();
+  return pictures.empty() ? own : pictures;
+}
+
 void LoadSettings() {
   using namespace runtime;
   const int opened = OpenPreferenceFile(ini_path);
   // After a failed open every read gives its default.
-  settings.PathEkran = ReadPreferenceText("PathEkran", ProgramFolder().c_str());
+  // A stored folder is taken as it is; only without one is a default looked for.
+  settings.PathEkran = HasPreferenceKey("PathEkran") ? ReadPreferenceText("PathEkran") : DefaultShotFolder();
   settings.EkranType = ReadPreferenceNumber("EkranType", 0);
   settings.JPGPAK = ReadPreferenceNumber("JPGPAK", 85);
   settings.AutoRunState = ReadPreferenceNumber("AutoRunState", 0);

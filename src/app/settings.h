@@ -43,8 +43,19 @@ void TakeIniPathFromTemporaryDirectory();
 // C:\Tools\prog.exe). One body for Windows, one for POSIX systems.
 std::string ProgramFolder();
 
+// The folder of shots when none is stored: ProgramFolder when a file can be created there,
+// the user's Pictures folder otherwise (a copy under Program Files cannot write its own
+// folder), and ProgramFolder again when there is no Pictures folder either.
+std::string DefaultShotFolder();
+// Its two questions to the system, one body for Windows, one for POSIX systems: whether a
+// new file can be made in the folder (one is made and deleted again), and the user's
+// Pictures folder ending in its separator ("" when there is none that the program's text
+// can hold).
+bool CanCreateFileIn(const std::string& folder);
+std::string PicturesFolder();
+
 // Fills the record from IniPath, each field at its default when its key is absent
-// (PathEkran: ProgramFolder). When the file cannot be opened, an empty file is created
+// (PathEkran: DefaultShotFolder). When the file cannot be opened, an empty file is created
 // there (a file that is there but locked is not replaced).
 void LoadSettings();
 

@@ -1,5 +1,7 @@
 #include <windows.h>
+#include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "app/settings.h"
@@ -21,6 +23,33 @@ std::string ProgramFolder() {
     name.resize(name.size() * 2);
   }
   return runtime::PathFolderPart(runtime::TextFromWide(name.data()));
+}
+
+bool CanCreateFileIn(const std::string& folder) {
+  // A name of this process and moment, made only when it does not exist, and gone when closed.
+  const std::string name = folder + "Ekranix-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(GetTickCount()) + ".tmp";
+  const HANDLE file = CreateFileW(runtime::WideFromText(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+std::string PicturesFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK ||
+      !path[0])
+    return std::string();
+  std::wstring folder = path;
+  if (folder.back() != L'\\') folder += L'\\';
+  // Kept only when the program's 8-bit text holds it letter for letter.
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, folder.c_str(), static_cast<int>(folder.size()),
+                                         nullptr, 0, nullptr, &lossy);
+  if (length <= 0 || lossy) return std::string();
+  return runtime::TextFromWide(folder);
 }
 
 }  // namespace ekranix::app

@@ -95,10 +95,9 @@ int WriteBmpFile(const char* path, const BmpInfoHeader& header, const unsigned c
 
   const std::size_t pixel_bytes =
       static_cast<std::size_t>(ImageRowStride(header.width)) * static_cast<std::size_t>(header.height);
-  bool written = WriteAll(file, file_header, sizeof file_header) && WriteAll(file, info, sizeof info) &&
-                 WriteAll(file, rows, pixel_bytes);
-  if (std::fclose(file) != 0) written = false;
-  return written ? 1 : 0;
+  const bool written = WriteAll(file, file_header, sizeof file_header) && WriteAll(file, info, sizeof info) &&
+                       WriteAll(file, rows, pixel_bytes);
+  return runtime::CloseWrittenFile(file, written);
 }
 
 }  // namespace ekranix::imaging

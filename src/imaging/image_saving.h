@@ -74,14 +74,15 @@ BmpInfoHeader BmpHeaderForRows(int width, int height);
 
 // Writes the 14-byte file header, header (40 bytes; 24 bits, no colour table) and the
 // stride x height bytes of rows. Returns 1 when all of it was written and the file closed
-// cleanly, 0 otherwise; a file that failed part-way is left as far as it got.
+// cleanly, 0 otherwise; a file that failed part-way is deleted (runtime::CloseWrittenFile).
 int WriteBmpFile(const char* path, const BmpInfoHeader& header, const unsigned char* rows);
 
 // Windows: converts image (a bitmap, not an icon, not the current drawing target) into the
 // buffer with GetDIBits and writes it: tag 0 as BMP, any other tag through its encoder. A
 // bitmap laid out as the buffer already (CreateRowImageObject) is written from its own bits.
 // 0 for a missing image, a null path, an icon, a tag nothing registered or any failure;
-// then no file is made or changed, unless the writer itself failed part-way.
+// then no file is made or changed, unless the writer itself failed part-way (it deletes the
+// file then). runtime::LastFileWriteError tells why a writer failed.
 int SaveImageObject(ImageNumber image, const char* path, ImageFormatTag tag = IMAGE_FORMAT_BMP,
                     int quality = DEFAULT_SAVE_QUALITY);
 

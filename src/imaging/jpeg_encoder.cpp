@@ -87,9 +87,8 @@ int JpegEncodeFile(const char* path, const unsigned char* rows, int width, int h
   std::FILE* file = runtime::OpenFileForWriting(path);
   if (!file) return 0;
   const int level = std::clamp(quality, 0, 10);
-  int written = rows ? CompressRows(file, rows, width, height, stride, level) : 0;
-  if (std::fclose(file) != 0) written = 0;
-  return written;
+  const int written = rows ? CompressRows(file, rows, width, height, stride, level) : 0;
+  return runtime::CloseWrittenFile(file, written != 0);
 }
 
 }  // namespace ekranix::imaging

@@ -13,8 +13,8 @@ void RegisterJpegEncoder();
 // clamped): 0 gives libjpeg quality 0 (taken as 1), 1 to 9 give 10 x level, 10 gives 100;
 // levels 0 to 2 make 16-bit quantisation tables and an extended-sequential frame, 3 and
 // above baseline ones. Returns 1 when the file was written; 0 when it cannot be opened or
-// libjpeg reports an error (a full disk, for one): the process goes on, the file is closed
-// and left as far as it was written. Reads exactly 3 x width bytes of each row.
+// libjpeg reports an error (a full disk, for one): the process goes on, and the file is
+// deleted (runtime::CloseWrittenFile), no truncated picture is left. Reads exactly 3 x width bytes of each row.
 int JpegEncodeFile(const char* path, const unsigned char* rows, int width, int height, int stride,
                    int quality);
 

@@ -70,9 +70,8 @@ int PngEncodeFile(const char* path, const unsigned char* rows, int width, int he
                   int /*quality*/) {
   std::FILE* file = runtime::OpenFileForWriting(path);
   if (!file) return 0;
-  int written = rows ? WriteRows(file, rows, width, height, stride) : 0;
-  if (std::fclose(file) != 0) written = 0;
-  return written;
+  const int written = rows ? WriteRows(file, rows, width, height, stride) : 0;
+  return runtime::CloseWrittenFile(file, written != 0);
 }
 
 }  // namespace ekranix::imaging

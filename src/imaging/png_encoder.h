@@ -11,7 +11,8 @@ void RegisterPngEncoder();
 
 // An ImageEncoderCallback; quality is not used. Returns 1 when the whole file was written,
 // 0 when it cannot be opened or libpng reports an error (a full disk, for one): then the
-// file is closed and left as far as it was written. Reads 3 x width bytes of each row.
+// file is deleted (runtime::CloseWrittenFile), no truncated picture is left. Reads 3 x width
+// bytes of each row.
 int PngEncodeFile(const char* path, const unsigned char* rows, int width, int height, int stride,
                   int quality);
 

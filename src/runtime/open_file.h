@@ -1,13 +1,40 @@
 #pragma once
 // Opening a file by its name in the program's text (Windows-1251) as a C stream, for the
-// writers that take a FILE* (the image encoders and the BMP writer).
+// writers that take a FILE* (the image encoders and the BMP writer), and closing it so that
+// a file that could not be written whole does not stay behind.
 #include <cstdio>
 
 namespace ekranix::runtime {
 
+// Why the last file opened or closed here failed, as the system reported it.
+enum FileWriteError : int {
+  FILE_WRITE_OK = 0,
+  FILE_WRITE_MISSING_FOLDER = 1,  // the folder (or drive) is not there
+  FILE_WRITE_ACCESS_DENIED = 2,   // no right to create or write the file there
+  FILE_WRITE_DISK_FULL = 3,
+  FILE_WRITE_FAILED = 4,          // any other cause
+};
+
 // Creates the file, or truncates it when it exists, for writing bytes ("wb"). While it is
 // open others may read it but not write it. Returns nullptr when it cannot be opened (a
-// missing folder, no access, a null or empty name). The caller closes it with fclose.
+// missing folder, no access, a null or empty name); LastFileWriteError says why. The caller
+// closes it with CloseWrittenFile (or fclose, which keeps whatever was written).
 std::FILE* OpenFileForWriting(const char* path);
+
+// Closes a file from OpenFileForWriting. When `written` is false (the writer failed) or the
+// close fails, the file is deleted, so that no truncated file is left as if it were whole,
+// LastFileWriteError says why, and the result is 0; otherwise 1.
+int CloseWrittenFile(std::FILE* file, bool written);
+
+// The cause of the last failure of the two functions above; FILE_WRITE_OK after a success.
+// A writer that failed for a reason of its own (no system error) gives FILE_WRITE_FAILED.
+FileWriteError LastFileWriteError();
+// Sets it to FILE_WRITE_OK: before a save that may fail before any file is opened.
+void ClearFileWriteError();
+
+// The decisions behind it, by the system's own codes: a Windows error code (GetLastError)
+// and a C library errno value.
+FileWriteError FileWriteErrorOfWindowsCode(unsigned long code);
+FileWriteError FileWriteErrorOfErrno(int error);
 
 }  // namespace ekranix::runtime

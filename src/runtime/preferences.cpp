@@ -358,6 +358,15 @@ std::string ReadPreferenceText(const char* key, const char* default_text) {
   }
 }
 
+bool HasPreferenceKey(const char* key) {
+  try {
+    const std::string stored_key = state.encoding == kUtf8 ? Utf8FromText(TextOrEmpty(key)) : TextOrEmpty(key);
+    return FindKey(stored_key.c_str()) >= 0;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 std::int32_t ReadPreferenceNumber(const char* key, std::int32_t default_value) {
   std::ptrdiff_t found = -1;
   try {

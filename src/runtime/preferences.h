@@ -60,6 +60,8 @@ int CreatePreferenceFile(const std::string& file_name);
 // A key or text given as nullptr is the empty text.
 // The value with spaces and tabs at both ends removed, or default_text when the key is absent.
 std::string ReadPreferenceText(const char* key, const char* default_text = nullptr);
+// Whether the current file holds the key (with any value, an empty one included).
+bool HasPreferenceKey(const char* key);
 // The value read as a decimal number (blanks, an optional sign, digits up to the first
 // other byte; digits beyond 32 bits wrap around), or default_value when the key is absent.
 // A key that is present with no digits reads as 0.

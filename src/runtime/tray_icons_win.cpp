@@ -3,7 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cwchar>
+#include <string>
+
 #include "runtime/numbered_table.h"
+#include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::runtime {
@@ -13,31 +17,54 @@ namespace {
 struct TrayIconObject {
   HWND window = nullptr;
   HICON icon = nullptr;  // the module's own copy, kept so the icon can be added again after a shell restart
+  std::wstring tip;
+  bool balloon_up = false;    // since the last balloon, until the shell reports it closed
+  DWORD balloon_shown = 0;    // GetTickCount when the shell took it
 };
 
 constexpr DWORD kRetryMs = 250;
+// What a balloon asks for; Windows from Vista on use the user's own setting instead.
+constexpr UINT kBalloonTimeoutMs = 10000;
+
+// How long adds wait for the shell when nobody said (before AddTrayIconWhenShellIsReady).
+constexpr unsigned kDefaultShellWaitMs = 30000;
 
 struct TrayState {
   NumberedTable<TrayIconObject> icons{65535};
   UINT taskbar_created = 0;
+  unsigned shell_wait_ms = kDefaultShellWaitMs;  // the start's wait, used again after a shell restart
+  bool adding_again = false;                     // inside AddIconsOfWindowAgain
 };
 TrayState state;
 
+// The layout up to the balloon's fields and the icon's identifier (that of Windows XP):
+// every Windows from 7 on takes it, balloons included.
 NOTIFYICONDATAW NotifyData(HWND window, int number) {
   NOTIFYICONDATAW data{};
-  // The first layout of the structure: every Windows from 7 on takes it.
-  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.cbSize = NOTIFYICONDATAW_V3_SIZE;
   data.hWnd = window;
   data.uID = static_cast<UINT>(number);
   return data;
 }
 
-bool ShellAdd(HWND window, int number, HICON icon) {
+// Copies text into a fixed field of the structure, cut to fit with its terminating zero.
+template <std::size_t N>
+void PutText(wchar_t (&field)[N], const std::wstring& text) {
+  const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
+  std::wmemcpy(field, text.c_str(), length);
+  field[length] = L'\0';
+}
+
+bool ShellAdd(HWND window, int number, HICON icon, const std::wstring& tip) {
   NOTIFYICONDATAW data = NotifyData(window, number);
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = TRAY_CALLBACK_MESSAGE;
   data.hIcon = icon;
-  return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  PutText(data.szTip, tip);
+  if (Shell_NotifyIconW(NIM_ADD, &data)) return true;
+  // A busy shell may time out an add and still make the icon; every later add for the same
+  // window and number is then refused. Changing the icon tells whether it is there after all.
+  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
 void ShellDelete(HWND window, int number) {
@@ -45,17 +72,68 @@ void ShellDelete(HWND window, int number) {
   Shell_NotifyIconW(NIM_DELETE, &data);
 }
 
-// The shell's broadcast reaches every top-level window: each adds its own icons again.
+// Sleeps until the next try: a quarter second, or less when a message from outside arrives
+// (the shell's "TaskbarCreated" among them, sent or posted). Sent ones are handled here;
+// posted ones stay queued for the event loop (a late "TaskbarCreated" then only repeats an
+// add that is already done). false when the time since start is up.
+bool WaitForNextTry(DWORD start, unsigned timeout_ms) {
+  const DWORD elapsed = GetTickCount() - start;
+  if (elapsed >= timeout_ms) return false;
+  const DWORD remaining = timeout_ms - elapsed;
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining < kRetryMs ? remaining : kRetryMs,
+                            QS_SENDMESSAGE | QS_POSTMESSAGE);
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  GetQueueStatus(QS_ALLINPUT);  // what is queued now is no longer new: the next wait sleeps
+  return true;
+}
+
+// The shell's broadcast reaches every top-level window: each adds its own icons again, with
+// the same bounded wait as at the start, since a shell that has just come up may refuse at
+// first. A second broadcast during the wait is left to the wait that runs.
 void AddIconsOfWindowAgain(HWND window) {
+  if (state.adding_again) return;
+  state.adding_again = true;
+  const DWORD start = GetTickCount();
   for (int number : state.icons.Numbers()) {
-    const TrayIconObject* object = state.icons.Find(number);
-    if (object->window == window) ShellAdd(window, number, object->icon);
+    for (;;) {
+      const TrayIconObject* object = state.icons.Find(number);
+      if (!object || object->window != window) break;
+      if (ShellAdd(window, number, object->icon, object->tip)) break;
+      if (!WaitForNextTry(start, state.shell_wait_ms)) break;
+    }
   }
+  state.adding_again = false;
+}
+
+// A program run as administrator hears the normal shell's "TaskbarCreated" only when it
+// lets the message through to the window (Windows 7 on; Vista has only the process-wide
+// form, XP neither).
+void LetShellRestartThrough(HWND window) {
+  using ChangeFilterEx = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using ChangeFilter = BOOL(WINAPI*)(UINT, DWORD);
+  constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, MSGFLT_ADD
+  const HMODULE user = GetModuleHandleW(L"user32.dll");
+  if (!user || !state.taskbar_created) return;
+  if (const auto change_ex = reinterpret_cast<ChangeFilterEx>(
+          reinterpret_cast<void*>(GetProcAddress(user, "ChangeWindowMessageFilterEx")))) {
+    change_ex(window, state.taskbar_created, kAllow, nullptr);
+  } else if (const auto change = reinterpret_cast<ChangeFilter>(
+                 reinterpret_cast<void*>(GetProcAddress(user, "ChangeWindowMessageFilter")))) {
+    change(state.taskbar_created, kAllow);
+  }
+}
+
+bool IsBalloonClosedMessage(std::intptr_t mouse_message) {
+  return mouse_message == NIN_BALLOONHIDE || mouse_message == NIN_BALLOONTIMEOUT ||
+         mouse_message == NIN_BALLOONUSERCLICK;
 }
 
 std::intptr_t HandleTrayMessage(std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
                                 std::intptr_t lparam) {
   if (message == TRAY_CALLBACK_MESSAGE) {
+    if (IsBalloonClosedMessage(lparam))
+      if (TrayIconObject* object = state.icons.Find(static_cast<int>(wparam))) object->balloon_up = false;
     PostMessageW(reinterpret_cast<HWND>(window), TRAY_EVENT_MESSAGE, wparam, lparam);
   } else if (message == TRAY_EVENT_MESSAGE) {
     const int type = TrayEventTypeOfMouseMessage(static_cast<std::uint32_t>(lparam));
@@ -76,7 +154,7 @@ void InitTrayIcons() {
   SetTrayMessageHandler(HandleTrayMessage, state.taskbar_created);
 }
 
-int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon) {
+int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon, const std::string& tip) {
   if (!window || !icon) return 0;
   if (number == -1) number = state.icons.FreeNumber();
   if (!state.icons.IsValidNumber(number)) return 0;
@@ -87,30 +165,28 @@ int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon) {
   // needs the picture again.
   HICON picture = CopyIcon(reinterpret_cast<HICON>(icon));
   if (!picture) return 0;
-  if (!ShellAdd(owner, number, picture)) {
+  std::wstring wide_tip = WideFromText(tip);
+  if (!ShellAdd(owner, number, picture, wide_tip)) {
     DestroyIcon(picture);
     return 0;
   }
-  state.icons.Put(number, TrayIconObject{owner, picture});
+  TrayIconObject object;
+  object.window = owner;
+  object.icon = picture;
+  object.tip = std::move(wide_tip);
+  state.icons.Put(number, std::move(object));
+  LetShellRestartThrough(owner);
   return number == 0 ? 1 : number;
 }
 
-int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t icon, unsigned timeout_ms) {
+int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t icon, unsigned timeout_ms,
+                                const std::string& tip) {
+  state.shell_wait_ms = timeout_ms;
   const DWORD start = GetTickCount();
   for (;;) {
-    const int result = AddTrayIcon(number, window, icon);
+    const int result = AddTrayIcon(number, window, icon, tip);
     if (result || !window || !icon) return result;
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout_ms) return 0;
-    const DWORD remaining = timeout_ms - elapsed;
-    // Wakes early for a message from outside: the shell's "TaskbarCreated" among them, sent
-    // or posted. Sent ones are handled here; posted ones stay queued for the event loop (a
-    // late "TaskbarCreated" then only repeats an add that is already done).
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining < kRetryMs ? remaining : kRetryMs,
-                              QS_SENDMESSAGE | QS_POSTMESSAGE);
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    GetQueueStatus(QS_ALLINPUT);  // what is queued now is no longer new: the next wait sleeps
+    if (!WaitForNextTry(start, timeout_ms)) return 0;
   }
 }
 
@@ -125,6 +201,33 @@ void RemoveTrayIcon(int number) {
 
 void RemoveAllTrayIcons() {
   for (int number : state.icons.Numbers()) RemoveTrayIcon(number);
+}
+
+int ShowTrayBalloon(int number, const std::string& title, const std::string& text, int kind) {
+  TrayIconObject* object = state.icons.Find(number);
+  if (!object) return 0;
+  NOTIFYICONDATAW data = NotifyData(object->window, number);
+  data.uFlags = NIF_INFO;
+  PutText(data.szInfoTitle, WideFromText(title));
+  PutText(data.szInfo, WideFromText(text));
+  data.uTimeout = kBalloonTimeoutMs;
+  switch (kind) {
+    case TRAY_BALLOON_INFO: data.dwInfoFlags = NIIF_INFO; break;
+    case TRAY_BALLOON_WARNING: data.dwInfoFlags = NIIF_WARNING; break;
+    case TRAY_BALLOON_ERROR: data.dwInfoFlags = NIIF_ERROR; break;
+    default: data.dwInfoFlags = NIIF_NONE; break;
+  }
+  if (!Shell_NotifyIconW(NIM_MODIFY, &data)) return 0;
+  object->balloon_up = true;
+  object->balloon_shown = GetTickCount();
+  return 1;
+}
+
+bool TrayBalloonIsUp(int number) {
+  TrayIconObject* object = state.icons.Find(number);
+  if (!object || !object->balloon_up) return false;
+  if (GetTickCount() - object->balloon_shown >= TRAY_BALLOON_UP_MS) object->balloon_up = false;
+  return object->balloon_up;
 }
 
 }  // namespace ekranix::runtime

@@ -1,7 +1,7 @@
 // What the three writers (BMP, JPEG, PNG) share: they replace a file, make none in a
 // missing folder, and a write that fails half-way (a real file meeting the process's
 // file-size limit, as on a full disk) returns 0 with the file closed, and the process
-// carries on without a word.
+// carries on without a word, and leaves no file behind: the cause is kept for the caller.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
@@ -19,9 +19,11 @@
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
+#include "runtime/open_file.h"
 #include "scratch_folder.h"
 
 using namespace ekranix::imaging;
+using namespace ekranix::runtime;
 using namespace ekranix::testing;
 
 namespace {
@@ -159,6 +161,7 @@ TEST(ImageWriters, MissingFolderOrUnusableNameGivesZeroAndNoFile) {
     const std::string missing = folder.File("no such folder/picture");
     EXPECT_EQ(writer.write(missing.c_str(), rows.rows(), 4, 4, rows.stride, 7), 0);
     EXPECT_FALSE(FileExists(missing));
+    EXPECT_EQ(LastFileWriteError(), FILE_WRITE_MISSING_FOLDER);
     EXPECT_EQ(writer.write(folder.path().c_str(), rows.rows(), 4, 4, rows.stride, 7), 0) << "a folder";
     EXPECT_EQ(writer.write(nullptr, rows.rows(), 4, 4, rows.stride, 7), 0);
     EXPECT_EQ(writer.write("", rows.rows(), 4, 4, rows.stride, 7), 0);
@@ -190,14 +193,16 @@ TEST(ImageWriters, WriteFailingHalfWayReturnsZeroAndTheProcessGoesOn) {
       EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
       EXPECT_EQ(result, 0);
       EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was left open";
-      const std::size_t written = ReadFileBytes(cut).size();
-      EXPECT_LE(written, limit);  // left as far as it got
+      EXPECT_FALSE(FileExists(cut)) << "a truncated picture was left";
+      EXPECT_EQ(LastFileWriteError(), FILE_WRITE_FAILED);  // a size limit is no full disk
     }
     // A disk that is full from the first byte on.
     if (FileExists("/dev/full")) {
       ::testing::internal::CaptureStderr();
       EXPECT_EQ(writer.write("/dev/full", rows.rows(), 256, 256, rows.stride, 8), 0);
       EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(LastFileWriteError(), FILE_WRITE_DISK_FULL);
+      EXPECT_TRUE(FileExists("/dev/full")) << "a device is not deleted";
     }
     // Still alive, and writing works again.
     EXPECT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 8), 1);

@@ -238,6 +238,20 @@ TEST_F(PreferencesTest, WrittenValues_AreReadBackBeforeAndAfterTheClose) {
   EXPECT_EQ(ReadPreferenceNumber("Number", 0), -12);
 }
 
+// What ReadPreferenceText cannot tell: a key with an empty value is there, a missing one not.
+TEST_F(PreferencesTest, HasPreferenceKey_TellsAnEmptyValueFromAMissingKey) {
+  ASSERT_TRUE(WriteFileText(path_, "Empty =\r\nFull = 1\r\n"));
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  EXPECT_TRUE(HasPreferenceKey("Empty"));
+  EXPECT_TRUE(HasPreferenceKey("full"));
+  EXPECT_FALSE(HasPreferenceKey("Missing"));
+  EXPECT_FALSE(HasPreferenceKey(nullptr));
+  WritePreferenceText("Added", "");
+  EXPECT_TRUE(HasPreferenceKey("Added"));
+  ClosePreferenceFile();
+  EXPECT_FALSE(HasPreferenceKey("Full"));  // no file is current
+}
+
 TEST_F(PreferencesTest, ValueHoldingLineEnd_ReadsBackAsTwoLines) {
   ASSERT_TRUE(WriteFileText(path_, ""));
   ASSERT_NE(OpenPreferenceFile(path_), 0);

@@ -13,6 +13,7 @@
 #include "imaging/image_objects.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
+#include "shell_tips.h"
 #include "test_support.h"
 #include "window_events.h"
 
@@ -28,6 +29,13 @@ bool TrayIconArea(RECT* area) {
   if (!tray || !IsWindowVisible(tray) || !GetClientRect(tray, area) || area->right <= 0) return false;
   MapWindowPoints(tray, nullptr, reinterpret_cast<POINT*>(area), 2);
   return true;
+}
+
+// The text of the shell's shown balloon or icon tooltip, "" when none is up.
+std::wstring ShownTipText(bool balloon) {
+  std::wstring text;
+  FindShownShellTip(balloon, &text);
+  return text;
 }
 
 class TrayIconsTest : public ::testing::Test {
@@ -209,6 +217,65 @@ TEST_F(TrayIconsTest, ShellRestartMessageAddsTheIconsOfThatWindowAgain) {
   SendMessageTimeoutW(HWND_BROADCAST, taskbar_created, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
   EXPECT_TRUE(IconIsShown(1));
   EXPECT_TRUE(IconIsShown(2, second));
+}
+
+// A busy shell may time an add out and make the icon all the same: the add that follows
+// finds it there and counts it as added.
+TEST_F(TrayIconsTest, AnIconAlreadyInTheShellCountsAsAdded) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = window_;
+  data.uID = 1;
+  data.uFlags = NIF_ICON;
+  data.hIcon = reinterpret_cast<HICON>(icon_);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Shell_NotifyIconW(NIM_ADD, &data) != FALSE; }, 30000));
+  ASSERT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));  // the shell refuses a second add
+  EXPECT_EQ(AddTrayIconWhenShellIsReady(1, Window(), icon_, 30000), 1);
+  EXPECT_TRUE(IconIsShown(1));
+  RemoveTrayIcon(1);  // one icon: after its removal there is none
+  EXPECT_FALSE(IconIsShown(1));
+}
+
+TEST_F(TrayIconsTest, TheTooltipShowsOverTheIcon) {
+  ASSERT_NE(AddTrayIconWhenShellIsReady(1, Window(), icon_, 30000, "Ekranix v1.0"), 0);
+  RECT tray{};
+  ASSERT_TRUE(PumpMessagesUntil([&] { return TrayIconArea(&tray); }, 10000));
+  const int cell = tray.bottom - tray.top, y = (tray.top + tray.bottom) / 2;
+  // The pointer comes to rest on the icon; the shell shows the tooltip after a pause.
+  ASSERT_EQ(RunUnixShell("xdotool mousemove " + std::to_string(tray.left + 2) + " " + std::to_string(y) +
+                         " mousemove " + std::to_string(tray.left + cell / 2) + " " + std::to_string(y)),
+            0);
+  EXPECT_TRUE(PumpMessagesUntil([] { return ShownTipText(false) == L"Ekranix v1.0"; }, 20000));
+  RunUnixShell("xdotool mousemove 5 5");
+}
+
+TEST_F(TrayIconsTest, BalloonShowsItsTextBesideTheIcon) {
+  EXPECT_EQ(ShowTrayBalloon(1, "Снимок", "Текст", TRAY_BALLOON_ERROR), 0);  // no icon yet
+  EXPECT_FALSE(TrayBalloonIsUp(1));
+  ASSERT_NE(AddTrayIconWhenShellIsReady(1, Window(), icon_, 30000), 0);
+  EXPECT_FALSE(TrayBalloonIsUp(1));
+  ASSERT_NE(ShowTrayBalloon(1, "Снимок не сохранён", "Папка «C:\\Нет» не найдена", TRAY_BALLOON_ERROR), 0);
+  EXPECT_TRUE(TrayBalloonIsUp(1));
+  EXPECT_TRUE(PumpMessagesUntil([] { return ShownTipText(true) == L"Папка «C:\\Нет» не найдена"; }, 20000));
+  // A later balloon replaces it.
+  ASSERT_NE(ShowTrayBalloon(1, "Снимок не сохранён", "Диск заполнен", TRAY_BALLOON_WARNING), 0);
+  EXPECT_TRUE(PumpMessagesUntil([] { return ShownTipText(true) == L"Диск заполнен"; }, 20000));
+}
+
+// The shell tells the icon's window when its balloon closes, through the callback message.
+TEST_F(TrayIconsTest, BalloonIsDownWhenTheShellReportsItClosed) {
+  ASSERT_NE(AddTrayIconWhenShellIsReady(1, Window(), icon_, 30000), 0);
+  const std::pair<UINT, bool> cases[] = {
+      {NIN_BALLOONSHOW, true},   {WM_MOUSEMOVE, true},          {NIN_BALLOONHIDE, false},
+      {NIN_BALLOONTIMEOUT, false}, {NIN_BALLOONUSERCLICK, false},
+  };
+  for (const auto& [report, still_up] : cases) {
+    SCOPED_TRACE(report);
+    ASSERT_NE(ShowTrayBalloon(1, "Снимок", "Текст", TRAY_BALLOON_INFO), 0);
+    SendMessageW(window_, TRAY_CALLBACK_MESSAGE, 1, report);
+    EXPECT_EQ(TrayBalloonIsUp(1), still_up);
+    EventsUntilMarker(window_);  // the re-posted message, taken away
+  }
 }
 
 TEST_F(TrayIconsTest, RemoveAllLeavesNoIconBehind) {

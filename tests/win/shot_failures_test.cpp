@@ -1,0 +1,105 @@
+// A failed shot's balloon beside the program's tray icon, in Wine's real notification area,
+// and the rule that the same failure raises no second balloon while the first is up.
+//
+// A balloon the shell is given again is taken down and made anew (Wine's shell destroys its
+// window during the call), so a balloon window that is still the same after a report shows
+// that the report left the shell alone.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/shot_failures.h"
+#include "embedded_icons.h"
+#include "imaging/image_objects.h"
+#include "runtime/tray_icons.h"
+#include "runtime/wide_text.h"
+#include "runtime/window_objects.h"
+#include "shell_tips.h"
+#include "test_support.h"
+#include "window_events.h"
+
+using namespace ekranix::app;
+using namespace ekranix::runtime;
+using namespace ekranix::testing;
+
+namespace {
+
+class ShotFailuresTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitWindowLayer();
+    InitTrayIcons();
+    ekranix::imaging::InitImageObjects();
+  }
+  void SetUp() override {
+    window_ = reinterpret_cast<HWND>(OpenWindowObject(0, 0, 0, 200, 100, "failures test", WINDOW_INVISIBLE));
+    ASSERT_NE(window_, nullptr);
+    const std::intptr_t icon = ekranix::imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data,
+                                                                 ekranix::resources::kCameraIcon.size);
+    ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), icon, 30000,
+                                          "Ekranix v1.0"),
+              0);
+  }
+  void TearDown() override {
+    RemoveAllTrayIcons();
+    CloseAllWindowObjects();
+  }
+
+  // Waits for the shell's balloon with the failure's text; its window.
+  static HWND BalloonOf(const ShotFailure& failure) {
+    const std::wstring expected = WideFromText(ShotFailureMessage(failure).text);
+    HWND balloon = nullptr;
+    PumpMessagesUntil(
+        [&] {
+          std::wstring text;
+          balloon = FindShownShellTip(true, &text);
+          return balloon && text == expected;
+        },
+        20000);
+    return balloon;
+  }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(ShotFailuresTest, AFailureShowsItsBalloonAndItsRepeatRaisesNone) {
+  const ShotFailure missing{SHOT_FAILURE_MISSING_FOLDER, "Z:\\нет такой папки\\12_00_00.PNG"};
+  ASSERT_EQ(ReportShotFailure(missing), 1);
+  const HWND balloon = BalloonOf(missing);
+  ASSERT_NE(balloon, nullptr);
+
+  // The next second's shot into the same folder: the balloon that is up stays as it is.
+  EXPECT_EQ(ReportShotFailure({SHOT_FAILURE_MISSING_FOLDER, "Z:\\нет такой папки\\12_00_01.PNG"}), 0);
+  EXPECT_TRUE(IsWindow(balloon) && IsWindowVisible(balloon));
+  EXPECT_EQ(FindShownShellTip(true), balloon);
+
+  // Another cause is news: its balloon replaces the first.
+  const ShotFailure full{SHOT_FAILURE_DISK_FULL, "Z:\\полный\\12_00_02.PNG"};
+  ASSERT_EQ(ReportShotFailure(full), 1);
+  EXPECT_NE(BalloonOf(full), nullptr);
+
+  // The first failure again: its balloon is no longer up, so it is shown again.
+  ASSERT_EQ(ReportShotFailure(missing), 1);
+  EXPECT_NE(BalloonOf(missing), nullptr);
+}
+
+TEST_F(ShotFailuresTest, AClosedBalloonIsShownAgainForTheSameFailure) {
+  const ShotFailure denied{SHOT_FAILURE_ACCESS_DENIED, "Z:\\закрытая\\12_00_00.BMP"};
+  ASSERT_EQ(ReportShotFailure(denied), 1);
+  EXPECT_EQ(ReportShotFailure(denied), 0);
+  // The user clicked the balloon away; the shell tells the icon's window.
+  SendMessageW(window_, TRAY_CALLBACK_MESSAGE, APP_TRAY_ICON, NIN_BALLOONUSERCLICK);
+  EventsUntilMarker(window_);
+  EXPECT_EQ(ReportShotFailure(denied), 1);
+  EXPECT_NE(BalloonOf(denied), nullptr);
+}
+
+TEST_F(ShotFailuresTest, NoIconNoBalloon) {
+  RemoveAllTrayIcons();
+  EXPECT_EQ(ReportShotFailure({SHOT_FAILURE_NOT_WRITTEN, "Z:\\a\\b.BMP"}), 0);
+}
+
+}  // namespace
