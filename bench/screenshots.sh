@@ -7,7 +7,11 @@
 #                    settings, none of the program's layers (on F24, running beside the
 #                    program; the rounds take turns);
 #   import           ImageMagick's `import -window root`, from its start to its end, writing
-#                    the same screen as BMP (bmp3), JPEG (-quality 80) and PNG (its defaults).
+#                    the same screen as BMP (bmp3), JPEG (-quality 80) and PNG (its defaults);
+#   Ekranix.exe, hooked
+#                    the program with PrintScreen held by another program before it starts
+#                    (tests/win/helpers/key_holder.cpp), so that the key comes through its
+#                    keyboard hook: after the rounds above, SHOTS shots of its own.
 # Then the program's resident memory at idle and its peak during one whole-screen PNG shot.
 # The files go to a memory file system when there is one. Medians of SHOTS (default 21)
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
@@ -43,12 +47,36 @@ time_shots() {
   printf '%s\n' "$out"
 }
 
+# time_hooked_shots: shots_count timed shots of the program (already set up by write_ini)
+# while another program holds PrintScreen and Ctrl+PrintScreen: shotbench's lines. The hook
+# is set at the end of the program's start-up: PrintScreen is pressed until a shot comes.
+time_hooked_shots() {
+  local log="$shots_scratch/holder.txt" holder
+  rm -f "$log"
+  wine "$helpers/key_holder.exe" "$(windows_path "$log")" 0:44 2:44 </dev/null >/dev/null 2>&1 &
+  holder=$!
+  program_pids+=("$holder")
+  for _ in $(seq 200); do grep -qx ready "$log" 2>/dev/null && break; sleep 0.1; done
+  grep -qx ready "$log" 2>/dev/null || fail "the key holder did not start"
+  start_program
+  for _ in $(seq 30); do
+    win "$helpers/sendkeys.exe" 44
+    complete_files "$shots" 1 2000 >/dev/null && break
+  done
+  complete_files "$shots" 1 0 >/dev/null || fail "PrintScreen held elsewhere never made a shot"
+  rm -f "$shots"/*
+  time_shots
+  stop_program
+  driver post class:EkranixKeyHolder 0x10 0 0 --wait-exit 5000 >/dev/null
+  wait "$holder" 2>/dev/null
+}
+
 # The program takes PrintScreen, the bare program F24 (any key takes the same road), both
 # running side by side; each round takes one shot with each, in turns which goes first, and
 # one with import, so that whatever else the machine does falls on all three alike.
 bare_folder="$shots_scratch/bare"
 mkdir -p "$bare_folder"
-declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio
+declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio hooked_ms
 formats=(BMP JPEG PNG)
 for index in 0 1 2; do
   format=${formats[$index]}
@@ -96,20 +124,24 @@ for index in 0 1 2; do
   driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
   wait "$bare" 2>/dev/null
   stop_program
+  time_hooked_shots >"$shots_scratch/hooked.txt"
+  hooked_ms[$format]=$(awk '{ print $1 }' "$shots_scratch/hooked.txt" | median)
   echo "bench: $format done" >&2
 done
 
 echo
 echo "Screenshot from the key press to the complete file, 1920 x 1080 x 24, median of $shots_count (ms):"
 echo
-echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | file, Ekranix | file, import |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | file, Ekranix | file, import | Ekranix.exe, hooked | hooked / registered |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for format in "${formats[@]}"; do
   ratio=$(awk -v a="${program_ms[$format]}" -v b="${bare_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+  hooked_ratio=$(awk -v a="${hooked_ms[$format]}" -v b="${program_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
   label=$format
   [ "$format" = JPEG ] && label="JPEG (85; import 80)"
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" "$ratio" \
-    "${round_ratio[$format]}" "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}"
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" \
+    "$ratio" "${round_ratio[$format]}" "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}" \
+    "${hooked_ms[$format]}" "$hooked_ratio"
 done
 
 # Memory: resident set of the program's process, at idle and at its peak during one
