@@ -17,7 +17,7 @@
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
 set -uo pipefail
 build=$(realpath -m "${1:-build}")
-export EKRANIX_BINARY_DIR="$build/win32" EKRANIX_EXE="$build/win32/Ekranix.exe"
+export EKRANIX_BINARY_DIR="$build/win32" EKRANIX_EXE="$build/win32/Ekranix.exe" EKRANIX_DRIVER="$build/win32/helpers/ekdriver.exe"
 shots_count=${SHOTS:-21}
 . "$(cd "$(dirname "$0")" && pwd)/../tests/e2e/lib.sh"
 

@@ -11,6 +11,7 @@
 #include "app/settings_window.h"
 #include "app/single_instance.h"
 #include "app/tray_menu.h"
+#include "ekranix_version.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "imaging/jpeg_encoder.h"
@@ -109,8 +110,8 @@ void StartUp() {
   const std::intptr_t picture =
       imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
   if (!runtime::AddTrayIconWhenShellIsReady(APP_TRAY_ICON, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
-                                            kTrayWaitMs, "Ekranix v1.0")) {
-    runtime::ShowMessage("Ekranix v1.0", "Не удалось создать иконку в трее", kErrorIcon);
+                                            kTrayWaitMs, EKRANIX_NAME_AND_VERSION)) {
+    runtime::ShowMessage(EKRANIX_NAME_AND_VERSION, "Не удалось создать иконку в трее", kErrorIcon);
     ShutDown();
   }
 
@@ -132,7 +133,7 @@ void StartUp() {
   ShowKeysNotTaken(whole_screen_lost, active_window_lost);
   // Told once a start, beside the icon.
   if (whole_screen_lost || active_window_lost)
-    runtime::ShowTrayBalloon(APP_TRAY_ICON, "Ekranix v1.0", KeysNotTakenMessage(whole_screen_lost, active_window_lost),
+    runtime::ShowTrayBalloon(APP_TRAY_ICON, EKRANIX_NAME_AND_VERSION, KeysNotTakenMessage(whole_screen_lost, active_window_lost),
                              runtime::TRAY_BALLOON_WARNING);
 }
 

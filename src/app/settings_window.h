@@ -13,7 +13,6 @@
 namespace ekranix::app {
 
 constexpr int SETTINGS_WINDOW = 0;
-constexpr char SETTINGS_WINDOW_TITLE[] = "Настройки Ekranix v1.0";
 
 // The gadgets of window 0 that other parts of the program read or that have an action.
 constexpr int GADGET_FOLDER = 1;          // edit: PathEkran
@@ -37,6 +36,8 @@ constexpr char AUTOSTART_VALUE_NAME[] = "Ekranix";
 
 // --- The window (settings_window_win.cpp)
 
+// Window 0's title, which names the program and its version.
+const char* SettingsWindowTitle();
 // Opens window 0 hidden, centred on the screen, and makes gadgets 0 to 13 in their Tab
 // order, the two key names in BoldFont. Stops early when the window or the gadget list
 // cannot be had.

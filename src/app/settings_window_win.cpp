@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
+#include "ekranix_version.h"
 #include "integration/registry.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"
@@ -12,6 +13,7 @@ namespace ekranix::app {
 
 namespace {
 
+constexpr char kTitle[] = "Настройки " EKRANIX_NAME_AND_VERSION;
 // Screen-centred, created hidden, title bar with close box and system menu, fixed size.
 constexpr std::uint32_t kFlags = 0x10C80001;
 constexpr int kInnerWidth = 383;
@@ -120,7 +122,7 @@ void ApplyAutostart(std::int32_t autoRunState) {
 void BuildSettingsWindow() {
   using namespace runtime;
   const std::intptr_t window =
-      OpenWindowObject(SETTINGS_WINDOW, 275, 242, kInnerWidth, kInnerHeight, SETTINGS_WINDOW_TITLE, kFlags);
+      OpenWindowObject(SETTINGS_WINDOW, 275, 242, kInnerWidth, kInnerHeight, kTitle, kFlags);
   if (!window) return;
   BeginGadgetList(window);
   for (int number = 0; number < GADGET_COUNT; ++number) MakeGadget(number, kGadgets[number]);
@@ -140,6 +142,8 @@ void FillSettingsWindow() {
   WriteGadgetText(GADGET_QUALITY, NumberToText(settings.JPGPAK));
   WriteGadgetState(GADGET_AUTOSTART, settings.AutoRunState);
 }
+
+const char* SettingsWindowTitle() { return kTitle; }
 
 void ShowKeysNotTaken(bool wholeScreenKey, bool activeWindowKey) {
   // In the free band between the key labels and the autostart box, one line a key.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/settings_window.h"
+#include "ekranix_version.h"
 #include "runtime/wide_text.h"
 
 namespace ekranix::app {
@@ -10,8 +11,8 @@ namespace ekranix::app {
 namespace {
 
 // "Local\": the namespace of the user's session, so another user's copy is not in the way.
-constexpr wchar_t kInstanceName[] = L"Local\\Ekranix v1.0 running";
-// Window 0's class as the window layer names it; its title is SETTINGS_WINDOW_TITLE.
+constexpr wchar_t kInstanceName[] = L"Local\\" EKRANIX_NAME_AND_VERSION L" running";
+// Window 0's class as the window layer names it; its title is SettingsWindowTitle().
 constexpr wchar_t kWindowClass[] = L"WindowClass_0";
 constexpr DWORD kFindWindowMs = 1500;
 constexpr DWORD kFindStepMs = 20;
@@ -31,7 +32,7 @@ bool TakeSingleInstance() {
 }
 
 bool AskRunningCopyToShowSettings() {
-  const std::wstring title = runtime::WideFromText(SETTINGS_WINDOW_TITLE);
+  const std::wstring title = runtime::WideFromText(SettingsWindowTitle());
   const DWORD start = GetTickCount();
   for (;;) {
     if (const HWND window = FindWindowW(kWindowClass, title.c_str())) {
