@@ -7,13 +7,17 @@
 #                    settings, none of the program's layers (on F24, running beside the
 #                    program; the rounds take turns);
 #   import           ImageMagick's `import -window root`, from its start to its end, writing
-#                    the same screen as BMP (bmp3), JPEG (-quality 80) and PNG (its defaults).
+#                    the same screen as BMP (bmp3), JPEG (-quality 80) and PNG (its defaults);
+#   Ekranix.exe, hooked
+#                    the program with PrintScreen held by another program before it starts
+#                    (tests/win/helpers/key_holder.cpp), so that the key comes through its
+#                    keyboard hook: after the rounds above, SHOTS shots of its own.
 # Then the program's resident memory at idle and its peak during one whole-screen PNG shot.
 # The files go to a memory file system when there is one. Medians of SHOTS (default 21)
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
 set -uo pipefail
 build=$(realpath -m "${1:-build}")
-export EKRANIX_BINARY_DIR="$build/win32" EKRANIX_EXE="$build/win32/Ekranix.exe"
+export EKRANIX_BINARY_DIR="$build/win32" EKRANIX_EXE="$build/win32/Ekranix.exe" EKRANIX_DRIVER="$build/win32/helpers/ekdriver.exe"
 shots_count=${SHOTS:-21}
 . "$(cd "$(dirname "$0")" && pwd)/../tests/e2e/lib.sh"
 
@@ -51,7 +55,7 @@ time_shots() {
 # one with import, so that whatever else the machine does falls on all three alike.
 bare_folder="$scratch/bare"
 mkdir -p "$bare_folder"
-declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio
+declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio hooked_ms
 formats=(BMP JPEG PNG)
 for index in 0 1 2; do
   format=${formats[$index]}
@@ -99,20 +103,30 @@ for index in 0 1 2; do
   driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
   wait "$bare" 2>/dev/null
   program_exit
+  # The hooked path: the same settings, PrintScreen held elsewhere from before the start.
+  holder_start 0:44 2:44
+  program_start
+  program_wait_hook "$shots"
+  time_shots >"$scratch/hooked.txt"
+  program_exit
+  holder_stop
+  hooked_ms[$format]=$(awk '{ print $1 }' "$scratch/hooked.txt" | median)
   echo "bench: $format done" >&2
 done
 
 echo
 echo "Screenshot from the key press to the complete file, 1920 x 1080 x 24, median of $shots_count (ms):"
 echo
-echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | file, Ekranix | file, import |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | file, Ekranix | file, import | Ekranix.exe, hooked | hooked / registered |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for format in "${formats[@]}"; do
   ratio=$(awk -v a="${program_ms[$format]}" -v b="${bare_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+  hooked_ratio=$(awk -v a="${hooked_ms[$format]}" -v b="${program_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
   label=$format
   [ "$format" = JPEG ] && label="JPEG (85; import 80)"
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" "$ratio" \
-    "${round_ratio[$format]}" "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}"
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" \
+    "$ratio" "${round_ratio[$format]}" "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}" \
+    "${hooked_ms[$format]}" "$hooked_ratio"
 done
 
 # Memory: resident set of the program's process, at idle and at its peak during one

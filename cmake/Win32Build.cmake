@@ -115,6 +115,14 @@ foreach(source IN LISTS helper_sources)
   list(APPEND helper_targets ${stem})
 endforeach()
 
+# A library planted beside a copy of the program under a system library's name
+# (helpers/planted/dwmapi.dll), which marks its folder when loaded.
+add_library(planted_dwmapi SHARED ${CMAKE_SOURCE_DIR}/tests/win/planted/planted_library.cpp)
+set_target_properties(planted_dwmapi PROPERTIES OUTPUT_NAME dwmapi PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/helpers/planted)
+target_link_options(planted_dwmapi PRIVATE -static -Wl,--kill-at)
+list(APPEND helper_targets planted_dwmapi)
+
 file(GLOB win_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
 foreach(source IN LISTS win_tests)
   ekranix_test_name(${source} win name)

@@ -1,5 +1,6 @@
 // Entry point of Ekranix.exe: start-up, the event loop and the shut-down sequence.
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "app/screenshots.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
+#include "app/single_instance.h"
 #include "app/tray_menu.h"
 #include "ekranix_version.h"
 #include "embedded_icons.h"
@@ -20,6 +22,7 @@
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"
 #include "runtime/requesters.h"
+#include "runtime/system_libraries.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
 
@@ -32,12 +35,23 @@ constexpr int kTrayPicture = 1;  // the image of the tray icon's picture
 // the program may be up before the shell is.
 constexpr unsigned kTrayWaitMs = 30000;
 constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
+// The hotkey slots of PrintScreen and Ctrl+PrintScreen, in the order they are registered.
+constexpr int kWholeScreenSlot = 0;
+constexpr int kActiveWindowSlot = 1;
+
+bool com_started = false;  // CoInitializeEx at start-up succeeded
 
 [[noreturn]] void ShutDown();
 
 // Sees every message of the program's windows before the window layer does.
 std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
                             std::intptr_t lparam) {
+  // A second start of the program asks for the settings window; seen here, it is shown from
+  // inside any loop that runs (the tray menu's, the About box's).
+  if (message == SHOW_SETTINGS_MESSAGE) {
+    ShowSettingsWindow();
+    return 0;
+  }
   // The menu skin engine measures and paints the tray menu's items; its answer is not used.
   menuskin::MenuSkinWindowProc(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
                                static_cast<LPARAM>(lparam));
@@ -47,6 +61,10 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
 }
 
 void StartUp() {
+  // COM, once for the whole run: the shell calls need it (opening the folder, the folder
+  // browser). A failure leaves those calls to set it up for themselves.
+  com_started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+
   // 1. The layers, before anything else; nothing is shown.
   runtime::InitWindowLayer();
   imaging::InitImageObjects();
@@ -101,13 +119,25 @@ void StartUp() {
   }
 
   // 11. The loop's flag, then the two hotkeys for window 0: PrintScreen alone and
-  // Ctrl+PrintScreen (flags Shift, Alt, Ctrl). A refused registration leaves the program
-  // without that hotkey; the results are not looked at.
+  // Ctrl+PrintScreen (flags Shift, Alt, Ctrl). A combination the system refuses (another
+  // program holds it) is taken through the keyboard hook; one that neither gives is told
+  // in the settings window.
   QuitRequested = 0;
   integration::HotkeyInit();
   const auto window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW));
   integration::HotkeyRegister(window, VK_SNAPSHOT, ShootWholeScreen, "EkranAll", 0, 0, 0);
   integration::HotkeyRegister(window, VK_SNAPSHOT, ShootActiveWindow, "EkranWin", 0, 0, 1);
+  integration::HotkeyHookRefused();
+  const auto not_taken = [](int slot) {
+    const integration::HotkeyEntry* entry = integration::HotkeySlot(slot);
+    return !entry || entry->taken == integration::HotkeyTaken::None;
+  };
+  const bool whole_screen_lost = not_taken(kWholeScreenSlot), active_window_lost = not_taken(kActiveWindowSlot);
+  ShowKeysNotTaken(whole_screen_lost, active_window_lost);
+  // Told once a start, beside the icon.
+  if (whole_screen_lost || active_window_lost)
+    runtime::ShowTrayBalloon(APP_TRAY_ICON, EKRANIX_NAME_AND_VERSION, KeysNotTakenMessage(whole_screen_lost, active_window_lost),
+                             runtime::TRAY_BALLOON_WARNING);
 }
 
 void RunEventLoop() {
@@ -143,6 +173,8 @@ void RunEventLoop() {
 }
 
 void ShutDown() {
+  // The keyboard hook's thread, when one runs: the keys go back to their holder at once.
+  integration::HotkeyReleaseHook();
   // 1. The tray icons.
   runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.
@@ -152,6 +184,7 @@ void ShutDown() {
   runtime::CloseAllWindowObjects();
   // 5. The fonts.
   runtime::FreeAllFontObjects();
+  if (com_started) CoUninitialize();
   std::exit(0);
 }
 
@@ -160,6 +193,13 @@ void ShutDown() {
 }  // namespace ekranix::app
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Before anything can load a library: none comes from the program's own folder.
+  ekranix::runtime::LimitLibrarySearchToSystemFolder();
+  // One copy a session: a second start shows the first copy's settings window and ends.
+  if (!ekranix::app::TakeSingleInstance()) {
+    ekranix::app::AskRunningCopyToShowSettings();
+    return 0;
+  }
   ekranix::app::StartUp();
   ekranix::app::RunEventLoop();
   ekranix::app::ShutDown();

@@ -5,11 +5,13 @@
 // be written shows a balloon that says why (shot_failures.h). A shot never replaces an
 // earlier file (see shot_names.h).
 //
-// Pixels are the display's physical pixels: the program is DPI aware, so a whole-screen shot
-// of a scaled display has the primary screen's full resolution.
+// Pixels are the display's physical pixels: every grab runs per-monitor DPI aware, whatever
+// awareness the process was given, so a whole-screen shot of a scaled display has the
+// primary screen's full resolution. Layered windows are copied too (screen_grab_rules.h).
 #include <cstdint>
 #include <string>
 
+#include "app/screen_grab_rules.h"
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
 #include "runtime/file_path.h"
@@ -32,7 +34,8 @@ struct ScreenGrab {
 };
 ScreenGrab LastGrab();
 
-// Copies width x height screen pixels from (x, y) into a new bitmap, which becomes LastGrab.
+// Copies width x height screen pixels from (x, y), with ScreenCopyOperation, into a new
+// bitmap, which becomes LastGrab.
 // Returns the bitmap, 0 when nothing could be copied (an empty rectangle included).
 std::intptr_t GrabScreenRect(int x, int y, int width, int height);
 // The primary screen from its top-left corner, SM_CXSCREEN x SM_CYSCREEN.
@@ -42,20 +45,17 @@ std::intptr_t GrabWholeScreen();
 // tag. Non-zero when the file was written; 0 when there is no grab or nothing was written.
 int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
-// Grabs the foreground window's visible rectangle, keeps it as image number 1 and saves that
-// with the tag and quality as given. Does nothing without a foreground window. Non-zero when
-// the file was written.
+// Grabs the foreground window's visible rectangle (WindowShotRect: clipped to its monitor when
+// maximized, to the virtual screen always), keeps it as image number 1 and saves that with
+// the tag and quality as given. 1 when the file was written, 0 when not (nothing is done
+// without a foreground window), WINDOW_NOT_SHOWN for a window that is minimized or on no
+// monitor: then nothing is grabbed and no file is made.
+constexpr int WINDOW_NOT_SHOWN = -1;
 int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Makes image `image` of width x height (replacing what it held) and draws the bitmap into it.
 void DrawGrabIntoImage(imaging::ImageNumber image, std::intptr_t bitmap, int width, int height);
 
-struct ScreenRect {
-  int left;
-  int top;
-  int right;
-  int bottom;
-};
 // The part of a window (HWND) that is seen on screen: the desktop window manager's extended
 // frame bounds when it gives them (dwmapi.dll, looked up at each call), GetWindowRect
 // otherwise, so that invisible resize borders are left out where a system has them.

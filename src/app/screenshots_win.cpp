@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "app/screen_grab_rules.h"
 #include "app/settings_window.h"
 #include "app/shot_failures.h"
 #include "app/shot_names.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/scoped_gdi.h"
+#include "runtime/system_libraries.h"
 #include "runtime/dates.h"
 #include "runtime/open_file.h"
 #include "runtime/wide_text.h"
@@ -22,35 +26,99 @@ constexpr imaging::ImageNumber WINDOW_SHOT_IMAGE = 1;
 
 ScreenGrab last_grab{0, 0, 0};
 
-// LoadLibraryW -> FreeLibrary.
-class ScopedLibrary {
- public:
-  explicit ScopedLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
-  ScopedLibrary(const ScopedLibrary&) = delete;
-  ScopedLibrary& operator=(const ScopedLibrary&) = delete;
-  ~ScopedLibrary() {
-    if (module_) FreeLibrary(module_);
-  }
-  FARPROC Find(const char* function) const { return module_ ? GetProcAddress(module_, function) : nullptr; }
-
- private:
-  HMODULE module_;
-};
-
 // DwmGetWindowAttribute's DWMWA_EXTENDED_FRAME_BOUNDS (Windows Vista and later).
 constexpr DWORD EXTENDED_FRAME_BOUNDS = 9;
 using DwmGetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 
 bool DwmFrameBounds(HWND window, RECT* rect) {
-  const ScopedLibrary dwm(L"dwmapi.dll");
-  const auto get_attribute = reinterpret_cast<DwmGetWindowAttributeFunction>(
-      reinterpret_cast<void*>(dwm.Find("DwmGetWindowAttribute")));
+  const runtime::ScopedSystemLibrary dwm(L"dwmapi.dll");
+  const auto get_attribute = dwm.Find<DwmGetWindowAttributeFunction>("DwmGetWindowAttribute");
   if (!get_attribute) return false;
   RECT bounds{};
   if (get_attribute(window, EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds) != S_OK) return false;
   if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return false;
   *rect = bounds;
   return true;
+}
+
+// Physical pixels for one grab, whatever DPI awareness the process runs with: this thread
+// is made per-monitor aware for the scope's life where the system has thread contexts;
+// older systems get the process made aware, for good (DpiStepsForGrab).
+class PhysicalPixelsScope {
+ public:
+  PhysicalPixelsScope() {
+    using SetThreadContext = HANDLE(WINAPI*)(HANDLE);
+    using SetProcessAwareness = HRESULT(WINAPI*)(int);
+    using SetProcessAware = BOOL(WINAPI*)();
+    const HMODULE user = GetModuleHandleW(L"user32.dll");
+    if (!user) return;
+    set_thread_ = reinterpret_cast<SetThreadContext>(
+        reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
+    const auto set_process_aware =
+        reinterpret_cast<SetProcessAware>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")));
+    std::optional<runtime::ScopedSystemLibrary> shcore;
+    SetProcessAwareness set_process_awareness = nullptr;
+    if (!set_thread_) {
+      shcore.emplace(L"shcore.dll");
+      set_process_awareness = shcore->Find<SetProcessAwareness>("SetProcessDpiAwareness");
+    }
+    const DpiFunctions system{set_thread_ != nullptr, set_process_awareness != nullptr, set_process_aware != nullptr};
+    for (const DpiStep step : DpiStepsForGrab(system)) {
+      bool done = false;
+      switch (step) {
+        case DPI_THREAD_PER_MONITOR_V2:  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+          done = (previous_ = set_thread_(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) != nullptr;
+          break;
+        case DPI_THREAD_PER_MONITOR:  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE
+          done = (previous_ = set_thread_(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3)))) != nullptr;
+          break;
+        case DPI_PROCESS_PER_MONITOR:  // PROCESS_PER_MONITOR_DPI_AWARE
+          done = set_process_awareness(2) == S_OK;
+          break;
+        case DPI_PROCESS_SYSTEM:
+          done = set_process_aware() != FALSE;
+          break;
+      }
+      if (done) break;
+    }
+  }
+  ~PhysicalPixelsScope() {
+    if (previous_) set_thread_(previous_);
+  }
+  PhysicalPixelsScope(const PhysicalPixelsScope&) = delete;
+  PhysicalPixelsScope& operator=(const PhysicalPixelsScope&) = delete;
+
+ private:
+  HANDLE(WINAPI* set_thread_)(HANDLE) = nullptr;
+  HANDLE previous_ = nullptr;  // the thread's context before, put back at the end
+};
+
+RECT AsRect(const ScreenRect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
+ScreenRect AsScreenRect(const RECT& rect) { return ScreenRect{rect.left, rect.top, rect.right, rect.bottom}; }
+
+// Where a window lies among the monitors, as WindowShotRect takes it.
+bool PlacementOfWindow(HWND window, WindowPlacement* placement) {
+  ScreenRect visible{};
+  if (!VisibleWindowRect(reinterpret_cast<std::intptr_t>(window), &visible)) return false;
+  placement->window = visible;
+  placement->minimized = IsIconic(window) != FALSE;
+  placement->maximized = IsZoomed(window) != FALSE;
+  const RECT rect = AsRect(visible);
+  const HMONITOR monitor = MonitorFromRect(&rect, MONITOR_DEFAULTTONULL);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  placement->on_a_monitor = monitor && GetMonitorInfoW(monitor, &info);
+  placement->monitor = placement->on_a_monitor ? AsScreenRect(info.rcMonitor) : ScreenRect{0, 0, 0, 0};
+  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  placement->virtual_screen =
+      ScreenRect{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  return true;
+}
+
+std::string WindowTitle(HWND window) {
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  return runtime::TextFromWide(title);
 }
 
 ShotFormat FormatFromGadgets() {
@@ -67,6 +135,8 @@ ScreenGrab LastGrab() { return last_grab; }
 std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
   HBITMAP copied = nullptr;
   {
+    const PhysicalPixelsScope physical_pixels;
+    const DWORD operation = ScreenCopyOperation(GetSystemMetrics(SM_REMOTESESSION) != 0);
     runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
     if (display && width > 0 && height > 0) {
       runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.get()));
@@ -75,7 +145,7 @@ std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
         bool blitted = false;
         {
           runtime::ScopedSelection selection(memory.get(), bitmap.get());
-          blitted = selection && BitBlt(memory.get(), 0, 0, width, height, display.get(), x, y, SRCCOPY);
+          blitted = selection && BitBlt(memory.get(), 0, 0, width, height, display.get(), x, y, operation);
         }
         // A copy that failed (the desktop switched away, for one) is no picture of the screen.
         if (blitted) copied = static_cast<HBITMAP>(bitmap.release());
@@ -88,7 +158,10 @@ std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
   return last_grab.bitmap;
 }
 
-std::intptr_t GrabWholeScreen() { return GrabScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }
+std::intptr_t GrabWholeScreen() {
+  const PhysicalPixelsScope physical_pixels;  // the sizes too are read in physical pixels
+  return GrabScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
 
 int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
   if (!last_grab.bitmap) return 0;
@@ -134,7 +207,12 @@ int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag t
   const HWND window = GetForegroundWindow();
   if (!window) return 0;
   ScreenRect rect{};
-  if (!VisibleWindowRect(reinterpret_cast<std::intptr_t>(window), &rect)) return 0;
+  {
+    const PhysicalPixelsScope physical_pixels;
+    WindowPlacement placement{};
+    if (!PlacementOfWindow(window, &placement)) return 0;
+    if (!WindowShotRect(placement, &rect)) return WINDOW_NOT_SHOWN;
+  }
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   const std::intptr_t bitmap = GrabScreenRect(rect.left, rect.top, width, height);
@@ -173,7 +251,10 @@ void ShootActiveWindow() {
     return;
   }
   runtime::ClearFileWriteError();
-  if (!CaptureActiveWindow(path, format.tag, quality) && GetForegroundWindow())
+  const int result = CaptureActiveWindow(path, format.tag, quality);
+  if (result == WINDOW_NOT_SHOWN)
+    ReportShotFailure({SHOT_FAILURE_WINDOW_NOT_SHOWN, WindowTitle(GetForegroundWindow())});
+  else if (!result && GetForegroundWindow())
     ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
 }
 

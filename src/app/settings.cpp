@@ -34,13 +34,21 @@ void SetIniPath(const runtime::FilePath& path) { ini_path = path; }
 const runtime::FilePath& IniCopyPath() { return ini_copy_path; }
 void SetIniCopyPath(const runtime::FilePath& path) { ini_copy_path = path; }
 
+runtime::FilePath DefaultShotFolder() {
+  const runtime::FilePath own = ProgramFolder();
+  if (!own.empty() && CanCreateFileIn(own)) return own;
+  const runtime::FilePath pictures = PicturesFolder();
+  return pictures.empty() ? own : pictures;
+}
+
 void LoadSettings() {
   using namespace runtime;
   BringBackMissingFile();
   const int opened = OpenPreferenceFile(ini_path);
   // After a failed open every read gives its default.
-  settings.PathEkran =
-      PreferenceKeyExists("PathEkran") ? PathFromStoredText(ReadPreferenceText("PathEkran")) : ProgramFolder();
+  // A stored folder is taken as it is; only without one is a default looked for.
+  settings.PathEkran = PreferenceKeyExists("PathEkran") ? PathFromStoredText(ReadPreferenceText("PathEkran"))
+                                                        : DefaultShotFolder();
   settings.EkranType = ReadPreferenceNumber("EkranType", 0);
   settings.JPGPAK = ReadPreferenceNumber("JPGPAK", 85);
   settings.AutoRunState = ReadPreferenceNumber("AutoRunState", 0);
@@ -64,7 +72,7 @@ bool SaveSettings() {
     OpenPreferenceFile(*files[i]);
     // Without a key the next start takes the program's folder: a folder that cannot be
     // stored is kept all the same when it is that one.
-    if (!storable && i == 0) kept = !PreferenceKeyExists("PathEkran") && settings.PathEkran == ProgramFolder();
+    if (!storable && i == 0) kept = !PreferenceKeyExists("PathEkran") && settings.PathEkran == DefaultShotFolder();
     if (storable) WritePreferenceText("PathEkran", stored_folder.c_str());
     WritePreferenceNumber("EkranType", settings.EkranType);
     WritePreferenceNumber("JPGPAK", settings.JPGPAK);

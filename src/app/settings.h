@@ -63,10 +63,21 @@ void TakeIniPathFromTemporaryDirectory();
 // C:\Tools\prog.exe). One body for Windows, one for POSIX systems.
 runtime::FilePath ProgramFolder();
 
+// The folder of shots when none is stored: ProgramFolder when a file can be created there,
+// the user's Pictures folder otherwise (a copy under Program Files cannot write its own
+// folder), and ProgramFolder again when there is no Pictures folder either.
+runtime::FilePath DefaultShotFolder();
+// Its two questions to the system, one body for Windows, one for POSIX systems: whether a
+// new file can be made in the folder (one is made and deleted again), and the user's
+// Pictures folder ending in its separator ("" when there is none that the program's text
+// can hold).
+bool CanCreateFileIn(const runtime::FilePath& folder);
+runtime::FilePath PicturesFolder();
+
 // Fills the record from IniPath, each field at its default when its key is absent
-// (PathEkran: ProgramFolder), after making IniPath again from the copy when it is missing.
-// When the file cannot be opened, an empty file is created there (a file that is there but
-// locked is not replaced).
+// (PathEkran: DefaultShotFolder), after making IniPath again from the copy when it is
+// missing. When the file cannot be opened, an empty file is created there (a file that is
+// there but locked is not replaced).
 void LoadSettings();
 
 // Write all six keys, or StyleMenu and IconState only, in this order, into IniPath and into

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "app/settings.h"
@@ -42,6 +43,29 @@ runtime::FilePath ProgramFolder() {
     name.resize(name.size() * 2);
   }
   return runtime::PathFolderPart(name.data());
+}
+
+bool CanCreateFileIn(const runtime::FilePath& folder) {
+  // A name of this process and moment, made only when it does not exist, and gone when closed.
+  const runtime::FilePath name = folder + runtime::PathFromAscii("Ekranix-" + std::to_string(GetCurrentProcessId()) +
+                                                                 "-" + std::to_string(GetTickCount()) + ".tmp");
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// Any letters: a folder the preference file cannot hold as it is is stored in its short form.
+runtime::FilePath PicturesFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK ||
+      !path[0])
+    return runtime::FilePath();
+  runtime::FilePath folder = path;
+  if (folder.back() != L'\\') folder += L'\\';
+  return folder;
 }
 
 }  // namespace ekranix::app

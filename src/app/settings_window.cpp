@@ -33,4 +33,18 @@ AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::wstring
   }
 }
 
+const char* KeyNotTakenNote(bool activeWindowKey) {
+  return activeWindowKey ? "Ctrl + PrintScreen занята другой программой и не работает"
+                         : "PrintScreen занята другой программой и не работает";
+}
+
+std::string KeysNotTakenMessage(bool wholeScreenKey, bool activeWindowKey) {
+  if (wholeScreenKey && activeWindowKey)
+    return "Клавиши PrintScreen и Ctrl + PrintScreen заняты другой программой. Снимки по ним не делаются.";
+  if (wholeScreenKey) return "Клавиша PrintScreen занята другой программой. Снимки всего экрана не делаются.";
+  if (activeWindowKey)
+    return "Сочетание Ctrl + PrintScreen занято другой программой. Снимки активного окна не делаются.";
+  return "";
+}
+
 }  // namespace ekranix::app

@@ -24,6 +24,9 @@ constexpr int GADGET_QUALITY_LABEL = 7;   // greyed with the spin unless JPEG is
 constexpr int GADGET_QUALITY = 8;         // spin 1 to 100: JPGPAK
 constexpr int GADGET_AUTOSTART = 9;       // check box: AutoRunState
 constexpr int GADGET_COUNT = 14;          // gadgets 0 to 13
+// Labels under the key names, made only for a key that the program cannot have at all.
+constexpr int GADGET_WHOLE_SCREEN_KEY_NOTE = 14;
+constexpr int GADGET_ACTIVE_WINDOW_KEY_NOTE = 15;
 
 constexpr int QUALITY_MINIMUM = 1;
 constexpr int QUALITY_MAXIMUM = 100;
@@ -39,6 +42,8 @@ constexpr char AUTOSTART_VALUE_NAME[] = "Ekranix";
 
 // --- The window (settings_window_win.cpp)
 
+// Window 0's title, which names the program and its version.
+const char* SettingsWindowTitle();
 // Opens window 0 hidden, centred on the screen, and makes gadgets 0 to 13 in their Tab
 // order, the two key names in BoldFont. Stops early when the window or the gadget list
 // cannot be had.
@@ -58,7 +63,18 @@ void RunSettingsGadgetAction(int gadget);
 // kept (no lossless 8-bit form, see settings.h) is said so in a balloon on the tray icon.
 void StoreSettingsFromWindow();
 
+// For each key that the program could take neither through the system's registration nor
+// through its keyboard hook (PrintScreen for the whole screen, Ctrl+PrintScreen for the
+// active window): a note under the key labels, in the window's default font. After
+// BuildSettingsWindow; nothing when both keys are had.
+void ShowKeysNotTaken(bool wholeScreenKey, bool activeWindowKey);
+
 // --- The decisions (settings_window.cpp)
+
+// The note for a key that cannot be had: PrintScreen's, or Ctrl+PrintScreen's.
+const char* KeyNotTakenNote(bool activeWindowKey);
+// What the tray icon's balloon tells when keys cannot be had; "" when both can.
+std::string KeysNotTakenMessage(bool wholeScreenKey, bool activeWindowKey);
 
 // EkranType from the states of options 4, 5 and 6 (1 = selected), the first selected one
 // winning; current when none is.

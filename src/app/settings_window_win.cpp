@@ -148,6 +148,26 @@ void FillSettingsWindow() {
   WriteGadgetState(GADGET_AUTOSTART, settings.AutoRunState);
 }
 
+const char* SettingsWindowTitle() { return kTitle; }
+
+void ShowKeysNotTaken(bool wholeScreenKey, bool activeWindowKey) {
+  // In the free band between the key labels and the autostart box, one line a key.
+  constexpr int kNoteX = 10, kNoteWidth = 360, kNoteHeight = 15;
+  const struct {
+    bool missing;
+    int gadget, y;
+    bool activeWindowKey;
+  } notes[] = {{wholeScreenKey, GADGET_WHOLE_SCREEN_KEY_NOTE, 215, false},
+               {activeWindowKey, GADGET_ACTIVE_WINDOW_KEY_NOTE, 230, true}};
+  const std::intptr_t window = runtime::WindowObjectHandle(SETTINGS_WINDOW);
+  if (!window) return;
+  runtime::BeginGadgetList(window);
+  for (const auto& note : notes)
+    if (note.missing)
+      runtime::CreateLabelGadget(note.gadget, kNoteX, note.y, kNoteWidth, kNoteHeight,
+                                 KeyNotTakenNote(note.activeWindowKey));
+}
+
 void ShowSettingsWindow() {
   runtime::ActivateWindowObject(SETTINGS_WINDOW);
   runtime::HideWindowObject(SETTINGS_WINDOW, 0);

@@ -45,7 +45,9 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
               kBalloonError};
     case SHOT_FAILURE_WINDOW_NOT_SHOWN:
       return {"Снимок окна не сделан",
-              "Окно " + Quoted(failure.path) + " свёрнуто или не видно ни на одном мониторе.", kBalloonWarning};
+              (failure.path.empty() ? std::string("Активное окно") : "Окно " + Quoted(failure.path)) +
+                  " свёрнуто или не видно ни на одном мониторе.",
+              kBalloonWarning};
     case SHOT_FAILURE_NOT_WRITTEN:
     default:
       return {"Снимок не сохранён", "Не удалось записать файл " + file + ".", kBalloonError};

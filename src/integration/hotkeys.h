@@ -3,6 +3,16 @@
 // itself. A table of HOTKEY_SLOTS slots, made by HotkeyInit; slot n is registered with the
 // system under hotkey id n. Slots are never freed: the table lives until the process ends,
 // and the system drops the registrations then. Main thread only.
+//
+// One press, one callback: registrations carry MOD_NOREPEAT, so the keyboard's auto-repeat
+// of a held key sends nothing more. A combination the system refuses (another program holds
+// it, as Windows' own screen-snipping tool holds PrintScreen) can be taken through the
+// keyboard hook instead (HotkeyHookRefused, keyboard_hook.h), which posts the same message.
+//
+// A callback runs wherever its hotkey message is dispatched: in HotkeyWaitEvent, or inside
+// any other loop of the thread (a menu's, a message box's, a window drag's), at once. A
+// callback never starts inside another: a hotkey that comes while one runs waits until it
+// has ended.
 #include <windows.h>
 
 #include <cstdint>
@@ -18,25 +28,48 @@ constexpr int HOTKEY_SLOTS = 1001;  // slots 0 to 1000
 constexpr std::uint32_t HOTKEY_TABLE_FULL = 0xDEAD;
 constexpr std::uint32_t HOTKEY_BAD_ARGUMENTS = 0xDEADBEEF;
 
+// How a filled slot's combination reaches the program.
+enum class HotkeyTaken {
+  None,        // the system refused it, and no hook takes it: the key does nothing here
+  Registered,  // the system's registration
+  Hooked,      // the keyboard hook, after the system refused it
+};
+
 struct HotkeyEntry {
   std::int32_t id = 0;          // the slot's number, also the id given to the system
   std::int32_t virtualKey = 0;  // for example 44, VK_SNAPSHOT
   HotkeyCallback callback = nullptr;
   std::string name;             // empty: the slot is free
   HWND window = nullptr;        // receives the system's hotkey messages
+  UINT modifiers = 0;           // MOD_SHIFT, MOD_ALT, MOD_CONTROL (without MOD_NOREPEAT)
+  HotkeyTaken taken = HotkeyTaken::None;
 };
 
-// Makes the table with every slot free; returns 0. Calling it again empties the table
-// (the system keeps registrations made before).
+// Makes the table with every slot free and stops a keyboard hook that runs; returns 0.
+// Calling it again empties the table (the system keeps registrations made before). From
+// then on, a hotkey message that another loop dispatches runs its slot's callback.
 int HotkeyInit();
 
 // Registers virtualKey with the modifiers whose flags are exactly 1 (Shift, Alt, Ctrl) for
 // window, in the first free slot, tied to callback and name. 1 when the system took it, 0
-// when it refused (the slot stays filled all the same), HOTKEY_TABLE_FULL when no slot is
-// free, HOTKEY_BAD_ARGUMENTS (and nothing changed) for a virtual key 0, no callback, an
-// empty name, no window, or a call before HotkeyInit.
+// when it refused (the slot stays filled all the same, HotkeyTaken::None), HOTKEY_TABLE_FULL
+// when no slot is free, HOTKEY_BAD_ARGUMENTS (and nothing changed) for a virtual key 0, no
+// callback, an empty name, no window, or a call before HotkeyInit.
+// The system is first asked whether another program holds the combination, with a thread
+// registration made and released at once: some systems (Wine) refuse that one but let a
+// window registration through beside the holder's. A combination held elsewhere is refused
+// without a window registration.
 std::uint32_t HotkeyRegister(HWND window, std::int32_t virtualKey, HotkeyCallback callback, const std::string& name,
                              std::int32_t shift, std::int32_t alt, std::int32_t ctrl);
+
+// Takes every refused slot's combination through the keyboard hook, on its own thread
+// (keyboard_hook.h): those slots become HotkeyTaken::Hooked. Returns how many slots are
+// hooked; 0 also when there is nothing to hook or the hook could not be set, and then the
+// refused slots stay HotkeyTaken::None.
+int HotkeyHookRefused();
+
+// Ends the keyboard hook and its thread; the hooked slots become HotkeyTaken::None.
+void HotkeyReleaseHook();
 
 // The modifier bits of RegisterHotKey for the three flags: each counts only when exactly 1.
 UINT HotkeyModifiers(std::int32_t shift, std::int32_t alt, std::int32_t ctrl);

@@ -1,16 +1,24 @@
 #include "integration/hotkeys.h"
 
+#include <deque>
 #include <vector>
 
+#include "integration/keyboard_hook.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::integration {
 
 namespace {
 
+// The id of the thread registration that asks whether a combination is free: outside the
+// slots, so that a press caught in that moment names no slot.
+constexpr int kProbeId = 0xBFFF;
+
 struct HotkeyTable {
   bool initialised = false;
   std::vector<HotkeyEntry> slots;
+  bool running = false;             // a callback runs now
+  std::deque<std::int32_t> waiting;  // slots pressed while it runs, oldest first
 };
 HotkeyTable table;
 
@@ -18,11 +26,47 @@ bool IsFilledSlot(std::int64_t id) {
   return table.initialised && id >= 0 && id < HOTKEY_SLOTS && !table.slots[static_cast<std::size_t>(id)].name.empty();
 }
 
+// Runs the slot's callback, or, while another one runs, lets it wait for that one's end.
+void RunSlot(std::int32_t id) {
+  if (table.running) {
+    table.waiting.push_back(id);
+    return;
+  }
+  table.running = true;
+  for (;;) {
+    // Taken first: the callback may change the table.
+    if (IsFilledSlot(id)) {
+      const HotkeyCallback callback = table.slots[static_cast<std::size_t>(id)].callback;
+      callback();
+    }
+    if (table.waiting.empty()) break;
+    id = table.waiting.front();
+    table.waiting.pop_front();
+  }
+  table.running = false;
+}
+
+// A hotkey message that a loop other than the wait dispatched (the tray menu's, for one).
+void RunHotkeyFromOtherLoop(std::uintptr_t id) {
+  if (id < static_cast<std::uintptr_t>(HOTKEY_SLOTS) && IsFilledSlot(static_cast<std::int64_t>(id)))
+    RunSlot(static_cast<std::int32_t>(id));
+}
+
+// True when nobody else holds the combination (see HotkeyRegister).
+bool CombinationIsFree(UINT modifiers, UINT virtualKey) {
+  if (!RegisterHotKey(nullptr, kProbeId, modifiers, virtualKey)) return false;
+  UnregisterHotKey(nullptr, kProbeId);
+  return true;
+}
+
 }  // namespace
 
 int HotkeyInit() {
+  HotkeyReleaseHook();
   table.slots.assign(HOTKEY_SLOTS, HotkeyEntry());
+  table.waiting.clear();
   table.initialised = true;
+  runtime::SetHotkeyMessageHandler(RunHotkeyFromOtherLoop);
   return 0;
 }
 
@@ -46,9 +90,31 @@ std::uint32_t HotkeyRegister(HWND window, std::int32_t virtualKey, HotkeyCallbac
   slot.callback = callback;
   slot.id = id;
   slot.window = window;
-  const BOOL accepted =
-      RegisterHotKey(window, id, HotkeyModifiers(shift, alt, ctrl), static_cast<UINT>(virtualKey));
+  slot.modifiers = HotkeyModifiers(shift, alt, ctrl);
+  const UINT key = static_cast<UINT>(virtualKey);
+  const bool accepted =
+      CombinationIsFree(slot.modifiers, key) && RegisterHotKey(window, id, slot.modifiers | MOD_NOREPEAT, key);
+  slot.taken = accepted ? HotkeyTaken::Registered : HotkeyTaken::None;
   return accepted ? 1u : 0u;
+}
+
+int HotkeyHookRefused() {
+  if (!table.initialised) return 0;
+  std::vector<HookedKey> keys;
+  for (const HotkeyEntry& slot : table.slots) {
+    if (slot.name.empty() || slot.taken == HotkeyTaken::Registered) continue;
+    keys.push_back(HookedKey{slot.id, slot.modifiers, static_cast<unsigned>(slot.virtualKey),
+                             reinterpret_cast<std::uintptr_t>(slot.window)});
+  }
+  if (keys.empty() || !StartKeyboardHook(keys)) return 0;
+  for (const HookedKey& key : keys) table.slots[static_cast<std::size_t>(key.id)].taken = HotkeyTaken::Hooked;
+  return static_cast<int>(keys.size());
+}
+
+void HotkeyReleaseHook() {
+  StopKeyboardHook();
+  for (HotkeyEntry& slot : table.slots)
+    if (slot.taken == HotkeyTaken::Hooked) slot.taken = HotkeyTaken::None;
 }
 
 const HotkeyEntry* HotkeySlot(std::int32_t id) {
@@ -61,9 +127,7 @@ int HotkeyWaitEvent() {
     if (kind != WM_HOTKEY || !table.initialised) return kind;
     const std::uintptr_t id = runtime::EventMessageWParam();
     if (id >= static_cast<std::uintptr_t>(HOTKEY_SLOTS) || !IsFilledSlot(static_cast<std::int64_t>(id))) return kind;
-    // Taken first: the callback may change the table.
-    const HotkeyCallback callback = table.slots[id].callback;
-    callback();
+    RunSlot(static_cast<std::int32_t>(id));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/system_libraries.h"
 #include "runtime/wide_text.h"
 
 namespace ekranix::integration {
@@ -209,7 +210,7 @@ int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::st
 
 std::wstring ProcessPathOfWindow(HWND window) {
   using ModuleFileNameFunction = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
-  const HMODULE library = LoadLibraryW(L"PSAPI.DLL");
+  const HMODULE library = runtime::LoadSystemLibrary(L"PSAPI.DLL");
   const auto moduleFileName = library ? reinterpret_cast<ModuleFileNameFunction>(
                                             reinterpret_cast<void*>(GetProcAddress(library, "GetModuleFileNameExW")))
                                       : nullptr;

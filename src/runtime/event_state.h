@@ -29,6 +29,10 @@ struct EventState {
   std::uintptr_t lastWParam = 0;
   std::intptr_t lastLParam = 0;
   std::deque<QueuedEvent> queue;  // oldest first
+  // True only while the wait itself dispatches a WM_HOTKEY: the window procedure then leaves
+  // the message to the wait, which returns it. A WM_HOTKEY that any other loop dispatches
+  // (a menu, a message box, a window drag) goes to the hotkey message handler instead.
+  bool waitDispatchesHotkey = false;
 };
 
 // Queues a window event for a window with a number; a window without one (-1) queues

@@ -27,7 +27,9 @@ int WaitEvent() {
     const HACCEL accelerators = WindowAccelerators(active);
     if (!accelerators || !TranslateAcceleratorW(active, accelerators, &message)) {
       TranslateMessage(&message);
+      state.waitDispatchesHotkey = message.message == WM_HOTKEY;
       DispatchMessageW(&message);
+      state.waitDispatchesHotkey = false;
     }
     return FinishMessageEvent(state, message.message, message.wParam, message.lParam);
   }

@@ -61,7 +61,8 @@ int OpenPreferenceFile(const FilePath& file_name);
 int CreatePreferenceFile(const FilePath& file_name);
 
 // A key or text given as nullptr is the empty text.
-// Non-zero when the current file holds the key (as the reads find it).
+// Non-zero when the current file holds the key (as the reads find it), with any value, an
+// empty one included.
 int PreferenceKeyExists(const char* key);
 // The value with spaces and tabs at both ends removed, or default_text when the key is absent.
 std::string ReadPreferenceText(const char* key, const char* default_text = nullptr);

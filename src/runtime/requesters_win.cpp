@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/system_libraries.h"
 #include "runtime/wide_text.h"
 
 namespace ekranix::runtime {
@@ -25,24 +26,6 @@ BOOL CALLBACK LockOneWindow(HWND window, LPARAM foreground) {
   }
   return TRUE;
 }
-
-// The shell library, loaded for one browse and freed when it ends.
-class LoadedLibrary {
- public:
-  explicit LoadedLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
-  ~LoadedLibrary() {
-    if (module_) FreeLibrary(module_);
-  }
-  LoadedLibrary(const LoadedLibrary&) = delete;
-  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-  template <typename Function>
-  Function Find(const char* name) const {
-    return module_ ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
-  }
-
- private:
-  HMODULE module_;
-};
 
 // The folder browser's dialog uses COM: an apartment for the call, unless the thread has
 // one already.
@@ -104,7 +87,7 @@ int ShowMessage(const std::string& title, const std::string& text, std::uint32_t
 }
 
 FilePath ChooseFolder(const std::string& title, const FilePath& initial_folder) {
-  const LoadedLibrary shell(L"SHELL32.DLL");
+  const ScopedSystemLibrary shell(L"SHELL32.DLL");
   const auto browse = shell.Find<BrowseForFolderFunction>("SHBrowseForFolderW");
   const auto path_from_id_list = shell.Find<PathFromIdListFunction>("SHGetPathFromIDListW");
   if (!browse || !path_from_id_list) return FilePath();
@@ -117,7 +100,8 @@ FilePath ChooseFolder(const std::string& title, const FilePath& initial_folder) 
   BROWSEINFOW info{};
   info.hwndOwner = reinterpret_cast<HWND>(RequesterOwnerWindow());
   info.lpszTitle = wide_title.c_str();
-  info.ulFlags = BIF_NEWDIALOGSTYLE;
+  // Only folders of the file system can be chosen: "This PC" or a library has no path.
+  info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
   info.lpfn = BrowseCallback;
   info.lParam = reinterpret_cast<LPARAM>(initial.c_str());
 

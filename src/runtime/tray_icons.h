@@ -4,7 +4,9 @@
 // TRAY_EVENT_MESSAGE and becomes an EVENT_SYSTRAY event whose object number is the icon
 // number and whose type is one of the TRAY_ values below (other mouse actions make none).
 //
-// When the shell restarts it broadcasts "TaskbarCreated": every icon is then added again.
+// When the shell restarts it broadcasts "TaskbarCreated": every icon is then added again,
+// with the wait of the last AddTrayIconWhenShellIsReady (30 s before any). The message is let
+// through to the icon's window, so that a copy run as administrator hears it too.
 //
 // An icon may carry a tooltip and show a balloon (a notification beside it). Texts are the
 // program's text (Windows-1251).
@@ -27,7 +29,8 @@ void InitTrayIcons();
 
 // Adds an icon (an HICON) for the window (an HWND) under the number, or under a new number
 // for -1. Non-zero on success (for -1 the new number), 0 when the window or icon is 0 or
-// the shell refuses. An icon that had the number is removed first. The icon is copied: the
+// the shell refuses. An icon that the shell has for that window and number already (an
+// earlier add that timed out in a busy shell, yet was done) counts as added. An icon that had the number is removed first. The icon is copied: the
 // caller may free its own at any time; the copy goes with the tray icon.
 // The tooltip (at most 63 characters are shown; "" for none) is kept with the icon.
 int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon, const std::string& tip = "");

@@ -26,9 +26,14 @@ constexpr DWORD kRetryMs = 250;
 // What a balloon asks for; Windows from Vista on use the user's own setting instead.
 constexpr UINT kBalloonTimeoutMs = 10000;
 
+// How long adds wait for the shell when nobody said (before AddTrayIconWhenShellIsReady).
+constexpr unsigned kDefaultShellWaitMs = 30000;
+
 struct TrayState {
   NumberedTable<TrayIconObject> icons{65535};
   UINT taskbar_created = 0;
+  unsigned shell_wait_ms = kDefaultShellWaitMs;  // the start's wait, used again after a shell restart
+  bool adding_again = false;                     // inside AddIconsOfWindowAgain
 };
 TrayState state;
 
@@ -67,11 +72,55 @@ void ShellDelete(HWND window, int number) {
   Shell_NotifyIconW(NIM_DELETE, &data);
 }
 
-// The shell's broadcast reaches every top-level window: each adds its own icons again.
+// Sleeps until the next try: a quarter second, or less when a message from outside arrives
+// (the shell's "TaskbarCreated" among them, sent or posted). Sent ones are handled here;
+// posted ones stay queued for the event loop (a late "TaskbarCreated" then only repeats an
+// add that is already done). false when the time since start is up.
+bool WaitForNextTry(DWORD start, unsigned timeout_ms) {
+  const DWORD elapsed = GetTickCount() - start;
+  if (elapsed >= timeout_ms) return false;
+  const DWORD remaining = timeout_ms - elapsed;
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining < kRetryMs ? remaining : kRetryMs,
+                            QS_SENDMESSAGE | QS_POSTMESSAGE);
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  GetQueueStatus(QS_ALLINPUT);  // what is queued now is no longer new: the next wait sleeps
+  return true;
+}
+
+// The shell's broadcast reaches every top-level window: each adds its own icons again, with
+// the same bounded wait as at the start, since a shell that has just come up may refuse at
+// first. A second broadcast during the wait is left to the wait that runs.
 void AddIconsOfWindowAgain(HWND window) {
+  if (state.adding_again) return;
+  state.adding_again = true;
+  const DWORD start = GetTickCount();
   for (int number : state.icons.Numbers()) {
-    const TrayIconObject* object = state.icons.Find(number);
-    if (object->window == window) ShellAdd(window, number, object->icon, object->tip);
+    for (;;) {
+      const TrayIconObject* object = state.icons.Find(number);
+      if (!object || object->window != window) break;
+      if (ShellAdd(window, number, object->icon, object->tip)) break;
+      if (!WaitForNextTry(start, state.shell_wait_ms)) break;
+    }
+  }
+  state.adding_again = false;
+}
+
+// A program run as administrator hears the normal shell's "TaskbarCreated" only when it
+// lets the message through to the window (Windows 7 on; Vista has only the process-wide
+// form, XP neither).
+void LetShellRestartThrough(HWND window) {
+  using ChangeFilterEx = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using ChangeFilter = BOOL(WINAPI*)(UINT, DWORD);
+  constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, MSGFLT_ADD
+  const HMODULE user = GetModuleHandleW(L"user32.dll");
+  if (!user || !state.taskbar_created) return;
+  if (const auto change_ex = reinterpret_cast<ChangeFilterEx>(
+          reinterpret_cast<void*>(GetProcAddress(user, "ChangeWindowMessageFilterEx")))) {
+    change_ex(window, state.taskbar_created, kAllow, nullptr);
+  } else if (const auto change = reinterpret_cast<ChangeFilter>(
+                 reinterpret_cast<void*>(GetProcAddress(user, "ChangeWindowMessageFilter")))) {
+    change(state.taskbar_created, kAllow);
   }
 }
 
@@ -126,26 +175,18 @@ int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon, const std:
   object.icon = picture;
   object.tip = std::move(wide_tip);
   state.icons.Put(number, std::move(object));
+  LetShellRestartThrough(owner);
   return number == 0 ? 1 : number;
 }
 
 int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t icon, unsigned timeout_ms,
                                 const std::string& tip) {
+  state.shell_wait_ms = timeout_ms;
   const DWORD start = GetTickCount();
   for (;;) {
     const int result = AddTrayIcon(number, window, icon, tip);
     if (result || !window || !icon) return result;
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout_ms) return 0;
-    const DWORD remaining = timeout_ms - elapsed;
-    // Wakes early for a message from outside: the shell's "TaskbarCreated" among them, sent
-    // or posted. Sent ones are handled here; posted ones stay queued for the event loop (a
-    // late "TaskbarCreated" then only repeats an add that is already done).
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, remaining < kRetryMs ? remaining : kRetryMs,
-                              QS_SENDMESSAGE | QS_POSTMESSAGE);
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    GetQueueStatus(QS_ALLINPUT);  // what is queued now is no longer new: the next wait sleeps
+    if (!WaitForNextTry(start, timeout_ms)) return 0;
   }
 }
 

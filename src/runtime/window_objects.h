@@ -133,6 +133,15 @@ int EventTypeCode();  // -1 for menu events and queued window events
 int EventWindowNumber();
 std::uintptr_t EventMessageWParam();
 
+// --- The hotkey module's place in the window procedure ------------------------------------
+// WaitEvent returns the WM_HOTKEY messages that it dispatches itself (786, the hotkey id as
+// EventMessageWParam). A WM_HOTKEY that reaches a window of the layer through any other
+// loop (a menu's, a message box's, a window drag's, the dispatch inside WriteGadgetText)
+// goes to this handler, with the hotkey id, inside that loop; without a handler, the
+// system's default handling drops it.
+using HotkeyMessageHandler = void (*)(std::uintptr_t id);
+void SetHotkeyMessageHandler(HotkeyMessageHandler handler);
+
 // --- The tray icon module's place in the window procedure --------------------------------
 // The window procedure hands TRAY_CALLBACK_MESSAGE and TRAY_EVENT_MESSAGE, after the hook,
 // to this one handler, whose result is the message's result; with none set it answers 0.

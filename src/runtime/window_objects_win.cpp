@@ -28,6 +28,7 @@ struct WindowLayerState {
   NumberedTable<WindowObject> windows{kMaxNumber};
   WindowHook hook = nullptr;
   TrayMessageHandler trayHandler = nullptr;
+  HotkeyMessageHandler hotkeyHandler = nullptr;
   UINT shellRestartMessage = 0;
   int systemDpi = 0;
 };
@@ -126,6 +127,14 @@ LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
       }
       break;
+    case WM_HOTKEY: {
+      // Taken at once: a loop that the handler's callback runs is another loop.
+      const bool from_wait = events.waitDispatchesHotkey;
+      events.waitDispatchesHotkey = false;
+      if (from_wait || !Layer().hotkeyHandler) break;
+      Layer().hotkeyHandler(wparam);
+      return 0;
+    }
     case GADGET_NOTICE_MESSAGE:
       SetPendingEvent(events, EVENT_GADGET, static_cast<int>(wparam), static_cast<int>(lparam));
       return 0;
@@ -286,6 +295,8 @@ void CloseAllWindowObjects() {
 }
 
 void SetWindowHook(WindowHook hook) { Layer().hook = hook; }
+
+void SetHotkeyMessageHandler(HotkeyMessageHandler handler) { Layer().hotkeyHandler = handler; }
 
 void SetTrayMessageHandler(TrayMessageHandler handler, std::uint32_t shell_restart_message) {
   Layer().trayHandler = handler;

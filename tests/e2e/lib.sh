@@ -407,6 +407,44 @@ press() { driver key "$@" || fail "SendInput of keys $* failed"; }
 press_times() { driver tap "$@" || fail "SendInput of keys $* failed"; }
 # hotkey_taken MODIFIERS VK: status 0 when some program holds the hotkey.
 hotkey_taken() { driver held "$1" "$2"; }
+# press_held REPEATS VK...: the last key held down, as the keyboard's auto-repeat sends it:
+# REPEATS key-downs, then one key-up (the others are held around it as modifiers).
+press_held() { helper sendkeys --repeat "$@" || fail "SendInput of held keys $* failed"; }
+
+# Keys held by another program before the program starts, as Windows' own screen-snipping
+# tool holds PrintScreen: helpers/key_holder.exe registers them for its hidden window.
+# holder_start COMBINATION...: MODIFIERS:VK each (0:44 PrintScreen, 2:44 Ctrl+PrintScreen,
+# 4:44 Shift+PrintScreen), hotkey ids 1, 2, ... in that order; waits until it holds them.
+# Its log, holder_log, gets one line "hotkey ID" per hotkey message it receives.
+holder_pid=""
+holder_log="$work/key-holder.txt"
+holder_start() {
+  rm -f "$holder_log"
+  wine "$EKRANIX_BINARY_DIR/helpers/key_holder.exe" "$(windows_path "$holder_log")" "$@" </dev/null >/dev/null 2>&1 &
+  holder_pid=$!
+  wait_for 20000 "the key holder did not start" grep -qx ready "$holder_log"
+}
+holder_stop() {
+  [ -n "$holder_pid" ] || return 0
+  driver post class:EkranixKeyHolder 0x10 0 0 --wait-exit 10000 >/dev/null 2>&1
+  wait "$holder_pid" 2>/dev/null
+  holder_pid=""
+}
+at_exit holder_stop
+# holder_lines: how many lines the log has now. holder_since N: the log's lines after N.
+holder_lines() { grep -c . "$holder_log"; }
+holder_since() { tail -n +$(($1 + 1)) "$holder_log"; }
+# holder_got ID N: status 0 when the holder got hotkey ID after the log's first N lines.
+holder_got() { holder_since "$2" | grep -qx "hotkey $1"; }
+# program_wait_hook FOLDER: with PrintScreen held elsewhere, the program takes it through
+# its keyboard hook, which is set at the end of its start-up: PrintScreen is pressed until
+# a file comes into FOLDER, which is emptied afterwards. Presses before the hook went to
+# the holder.
+program_wait_hook() {
+  shot_after_press() { press 44 && shots_wait "$1" 1 3000; }
+  wait_for 30000 "PrintScreen held by another program never made a shot" shot_after_press "$1" >/dev/null
+  rm -f "$1"/*
+}
 
 # --- Screenshot files ---------------------------------------------------------------------
 

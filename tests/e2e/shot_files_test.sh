@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Where Ekranix.exe's screenshots go and what they are called, from the preference file it
-# starts with, and two copies of the program side by side:
+# starts with:
 #   1. a folder box without a final backslash gives files beside the folder, named after it;
 #   2. an EkranType of 7 (no option selected) gives a BMP file without extension;
 #   3. three PrintScreens in one second give three files, none lost;
 #   4. a folder that does not exist gives no file, and the program goes on taking shots;
-#   5. the spin's JPEG quality 85 gives a baseline frame, 15 an extended-sequential one;
-#   6. a second copy started beside the first keeps running without the hotkeys, while the
-#      first takes the shots.
+#   5. the spin's JPEG quality 85 gives a baseline frame, 15 an extended-sequential one.
+# A second start while one copy runs: second_start_test.sh.
 . "$(dirname "$0")/lib.sh"
 
 desktop_shell
@@ -91,29 +90,4 @@ for case in "85 c0 a_baseline" "15 c1 an_extended-sequential"; do
   program_exit
 done
 
-# 6. Two copies.
-write_shot_settings "$(windows_path "$shots")\\" 0 85
-program_start_shooting
-first=$program_pid
-first_window=$program_window
-program_start
-second=$program_pid
-kill -0 "$second" 2>/dev/null || fail "the second copy ended"
-press 44
-names=$(shots_wait "$shots") || fail "no shot with two copies running"
-press 44
-names=$(shots_wait "$shots" 2) || fail "no second shot with two copies running"
-quiet_period 1
-[ "$(ls -A "$shots" | wc -l)" = 2 ] || fail "two copies gave $(ls -A "$shots")"
-rm -f "$shots"/*
-# The first copy ends: the hotkeys are free, the second copy did not take them and shoots nothing.
-program_window=$first_window program_pid=$first program_exit
-hotkey_taken 0 44 && fail "PrintScreen is still held after the first copy ended"
-press 44
-quiet_period 2
-[ -z "$(ls -A "$shots")" ] || fail "the second copy took a shot: $(ls -A "$shots")"
-kill -0 "$second" 2>/dev/null || fail "the second copy ended"
-program_pid=$second
-program_exit
-echo "two copies: the first took the shot, the second ran on without the hotkeys"
 echo "shot_files: all cases passed"

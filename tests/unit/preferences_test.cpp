@@ -238,6 +238,20 @@ TEST_F(PreferencesTest, WrittenValues_AreReadBackBeforeAndAfterTheClose) {
   EXPECT_EQ(ReadPreferenceNumber("Number", 0), -12);
 }
 
+// What ReadPreferenceText cannot tell: a key with an empty value is there, a missing one not.
+TEST_F(PreferencesTest, PreferenceKeyExists_TellsAnEmptyValueFromAMissingKey) {
+  ASSERT_TRUE(WriteFileText(path_, "Empty =\r\nFull = 1\r\n"));
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  EXPECT_NE(0, PreferenceKeyExists("Empty"));
+  EXPECT_NE(0, PreferenceKeyExists("full"));
+  EXPECT_EQ(0, PreferenceKeyExists("Missing"));
+  EXPECT_EQ(0, PreferenceKeyExists(nullptr));
+  WritePreferenceText("Added", "");
+  EXPECT_NE(0, PreferenceKeyExists("Added"));
+  ClosePreferenceFile();
+  EXPECT_EQ(0, PreferenceKeyExists("Full"));  // no file is current
+}
+
 TEST_F(PreferencesTest, ValueHoldingLineEnd_ReadsBackAsTwoLines) {
   ASSERT_TRUE(WriteFileText(path_, ""));
   ASSERT_NE(OpenPreferenceFile(path_), 0);

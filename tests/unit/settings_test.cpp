@@ -47,6 +47,19 @@ TEST_F(SettingsTest, ProgramFolder_IsTheExecutablesFolderWithItsSeparator) {
   EXPECT_EQ(folder.back(), '/');
 }
 
+TEST_F(SettingsTest, CanCreateFileIn_MakesAndDeletesAFile) {
+  EXPECT_TRUE(CanCreateFileIn(folder_.string() + "/"));
+  EXPECT_TRUE(fs::is_empty(folder_)) << "the probe file was left behind";
+  EXPECT_FALSE(CanCreateFileIn(folder_.string() + "/missing/"));
+  EXPECT_FALSE(CanCreateFileIn("/proc/"));  // no file can be made there, not even by root
+}
+
+// The test's own folder can be written: the default is that folder.
+TEST_F(SettingsTest, DefaultShotFolder_IsTheProgramFolderWhenItCanBeWritten) {
+  ASSERT_TRUE(CanCreateFileIn(ProgramFolder()));
+  EXPECT_EQ(DefaultShotFolder(), ProgramFolder());
+}
+
 TEST_F(SettingsTest, FirstStart_UsesTheDefaultsAndCreatesAnEmptyFile) {
   LoadSettings();
   const Settings& s = CurrentSettings();

@@ -56,3 +56,34 @@ TEST(SettingsWindow, RunValueIsWrittenUnlessItIsThisProgramsCommandAndDeletedWhe
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a text names PrintScreen alone (not only as part of "Ctrl + PrintScreen").
+bool NamesPrintScreenAlone(const std::string& text) {
+  for (std::size_t at = text.find("PrintScreen"); at != std::string::npos; at = text.find("PrintScreen", at + 1))
+    if (at < 7 || text.compare(at - 7, 7, "Ctrl + ") != 0) return true;
+  return false;
+}
+bool NamesCtrlPrintScreen(const std::string& text) { return text.find("Ctrl + PrintScreen") != std::string::npos; }
+
+TEST(SettingsWindow, KeysThatCannotBeHad_AreNamedExactly_InTheNotesAndTheBalloon) {
+  const struct {
+    bool wholeScreen, activeWindow;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wholeScreen) + std::to_string(c.activeWindow));
+    const std::string message = KeysNotTakenMessage(c.wholeScreen, c.activeWindow);
+    EXPECT_EQ(message.empty(), !c.wholeScreen && !c.activeWindow);
+    EXPECT_EQ(NamesPrintScreenAlone(message), c.wholeScreen);
+    EXPECT_EQ(NamesCtrlPrintScreen(message), c.activeWindow);
+    // Within what a balloon's text holds (255 characters, one byte each in CP1251).
+    EXPECT_LT(message.size(), 256u);
+  }
+  EXPECT_TRUE(NamesPrintScreenAlone(KeyNotTakenNote(false)));
+  EXPECT_FALSE(NamesCtrlPrintScreen(KeyNotTakenNote(false)));
+  EXPECT_TRUE(NamesCtrlPrintScreen(KeyNotTakenNote(true)));
+  EXPECT_FALSE(NamesPrintScreenAlone(KeyNotTakenNote(true)));
+}
+
+}  // namespace

@@ -45,6 +45,7 @@ TEST(ShotFailures, EachKindSaysWhatAndWhere) {
       {SHOT_FAILURE_DISK_FULL, "E:\\12_00_00.BMP", "На диске нет места для файла «E:\\12_00_00.BMP».", 3},
       {SHOT_FAILURE_NAMES_TAKEN, "C:\\Shots\\", "В папке «C:\\Shots\\» заняты все имена для снимков этой секунды.", 3},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, "Блокнот", "Окно «Блокнот» свёрнуто или не видно ни на одном мониторе.", 2},
+      {SHOT_FAILURE_WINDOW_NOT_SHOWN, "", "Активное окно свёрнуто или не видно ни на одном мониторе.", 2},
       {SHOT_FAILURE_NOT_WRITTEN, "C:\\Shots\\12_00_00.JPEG", "Не удалось записать файл «C:\\Shots\\12_00_00.JPEG».",
        3},
   };

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "integration/hotkeys.h"
+#include "integration/keyboard_hook.h"
 #include "runtime/window_objects.h"
 #include "test_support.h"
 
 using namespace ekranix::integration;
 using ekranix::runtime::EventMessageWParam;
 using ekranix::testing::HelperProgramPath;
+using ekranix::testing::ReadFileBytes;
 using ekranix::testing::RunTestsInFreshProcess;
 using ekranix::testing::RunWindowsProgram;
+using ekranix::testing::StartWindowsProgram;
 
 namespace {
 
@@ -30,7 +33,45 @@ HWND MakeWindow(const wchar_t* title) {
 }
 
 // Presses the keys together through SendInput from a second program, as a user would.
+// "--repeat 10 44": PrintScreen held, ten key-downs and one key-up.
 void PressKeys(const std::wstring& keys) { ASSERT_EQ(RunWindowsProgram(HelperProgramPath("sendkeys.exe"), keys), 0); }
+
+// A second program that holds key combinations before ours asks for them, as Windows' own
+// screen-snipping tool holds PrintScreen (tests/win/helpers/key_holder.cpp). Its hotkey ids
+// are 1, 2, ... in the order of the combinations; Lines() is what it has written so far:
+// "ready", then "hotkey ID" per WM_HOTKEY it received.
+class KeyHolder {
+ public:
+  explicit KeyHolder(const std::wstring& combinations) {
+    wchar_t folder[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, folder);
+    file_ = std::wstring(folder) + L"key_holder_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    DeleteFileW(file_.c_str());
+    process_ = StartWindowsProgram(HelperProgramPath("key_holder.exe"), L"\"" + file_ + L"\" " + combinations);
+  }
+  KeyHolder(const KeyHolder&) = delete;
+  KeyHolder& operator=(const KeyHolder&) = delete;
+  ~KeyHolder() {
+    if (const HWND window = FindWindowW(L"EkranixKeyHolder", nullptr)) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (process_ && WaitForSingleObject(process_, 10000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+    if (process_) CloseHandle(process_);
+    DeleteFileW(file_.c_str());
+  }
+  std::string Lines() const { return ReadFileBytes(file_); }
+  // Waits (at most 10 s) until the holder has written this line.
+  bool WaitForLine(const std::string& line) const {
+    const DWORD start = GetTickCount();
+    while (Lines().find(line + "\n") == std::string::npos) {
+      if (GetTickCount() - start > 10000) return false;
+      Sleep(10);
+    }
+    return true;
+  }
+
+ private:
+  std::wstring file_;
+  HANDLE process_ = nullptr;
+};
 
 constexpr UINT kOtherEvent = WM_APP + 5;
 
@@ -254,6 +295,189 @@ TEST_F(HotkeysTest, CallbacksRunOneAfterAnother_InTheOrderTheMessagesCame) {
   PostMessageW(first_, WM_HOTKEY, 0, 0);
   EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
   EXPECT_EQ(runs, (std::vector<std::string>{"start", "end", "start", "end"}));
+}
+
+// The system refuses what another program holds; those keys come through the hook, which
+// takes exactly the program's combinations and lets every other key by.
+TEST_F(HotkeysTest, KeysHeldByAnotherProgram_ComeThroughTheHook_WhichTakesOnlyThoseCombinations) {
+  // PrintScreen, Ctrl+PrintScreen and Shift+PrintScreen, as hotkeys 1, 2 and 3.
+  const KeyHolder holder(L"0:44 2:44 4:44");
+  ASSERT_TRUE(holder.WaitForLine("ready")) << holder.Lines();
+  EXPECT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 0u);
+  EXPECT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunWin, "EkranWin", 0, 0, 1), 0u);
+  ASSERT_EQ(HotkeySlot(0)->taken, HotkeyTaken::None);
+  ASSERT_EQ(HotkeySlot(1)->taken, HotkeyTaken::None);
+  EXPECT_EQ(KeyboardHookThreadId(), 0u);
+  ASSERT_EQ(HotkeyHookRefused(), 2);
+  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::Hooked);
+  EXPECT_EQ(HotkeySlot(1)->taken, HotkeyTaken::Hooked);
+  EXPECT_NE(KeyboardHookThreadId(), 0u);
+  EXPECT_NE(KeyboardHookThreadId(), GetCurrentThreadId());
+
+  // Each combination, and a modifier alone, then a key the hook has nothing to do with.
+  for (const wchar_t* keys : {L"44", L"17 44", L"18 44", L"16 44", L"17 16 44", L"17", L"130"}) PressKeys(keys);
+  PostMessageW(first_, kOtherEvent, 0, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+  EXPECT_EQ(runs, (std::vector<std::string>{"all", "win"}));
+  // The holder saw Shift+PrintScreen, which came after the two that were taken from it.
+  ASSERT_TRUE(holder.WaitForLine("hotkey 3")) << holder.Lines();
+  EXPECT_EQ(holder.Lines(), "ready\nhotkey 3\n");
+
+  // Without the hook, the holder has its keys again.
+  HotkeyReleaseHook();
+  EXPECT_EQ(KeyboardHookThreadId(), 0u);
+  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::None);
+  PressKeys(L"17 44");
+  PressKeys(L"44");
+  ASSERT_TRUE(holder.WaitForLine("hotkey 1")) << holder.Lines();
+  EXPECT_EQ(holder.Lines(), "ready\nhotkey 3\nhotkey 2\nhotkey 1\n");
+  PostMessageW(first_, kOtherEvent, 0, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+  EXPECT_EQ(runs, (std::vector<std::string>{"all", "win"}));
+}
+
+TEST_F(HotkeysTest, NothingRefused_NothingHooked) {
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 1u);
+  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::Registered);
+  EXPECT_EQ(HotkeyHookRefused(), 0);
+  EXPECT_EQ(KeyboardHookThreadId(), 0u);
+  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::Registered);
+}
+
+// The keyboard's auto-repeat of a held key: ten key-downs and one key-up are one press.
+// The system's registration asks for the same with MOD_NOREPEAT, which Windows honours from
+// Windows 7 on; Wine 8 does not (it posts a WM_HOTKEY for every key-down), so only the
+// hook's own handling of repeats can be seen here.
+TEST_F(HotkeysTest, HeldKey_RunsItsHookedCallbackOnce) {
+  const KeyHolder holder(L"0:44 2:44");
+  ASSERT_TRUE(holder.WaitForLine("ready")) << holder.Lines();
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 0u);
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunWin, "EkranWin", 0, 0, 1), 0u);
+  ASSERT_EQ(HotkeyHookRefused(), 2);
+  PressKeys(L"--repeat 10 44");
+  PressKeys(L"--repeat 10 17 44");
+  PressKeys(L"44");  // a press after the held one is a press again
+  PostMessageW(first_, kOtherEvent, 0, 0);
+  EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+  EXPECT_EQ(runs, (std::vector<std::string>{"all", "win", "all"}));
+  HotkeyReleaseHook();
+  EXPECT_EQ(holder.Lines(), "ready\n");
+}
+
+// --- Hotkeys while another loop of the thread runs ---------------------------------------
+// A window of the window layer, whose procedure hands a WM_HOTKEY that another loop
+// dispatches to the hotkey module. The loops are the tray menu's and a message box's, with
+// F19 pressed through SendInput from inside them (from a timer that only a loop dispatches).
+constexpr UINT kF19 = 130;
+constexpr wchar_t kBoxTitle[] = L"hotkey box";
+HWND loopWindow = nullptr;
+bool pressedInLoop = false;
+std::string loopSeen;  // what the callback found on the screen when it ran
+
+// Ends whichever loop runs: the menu, or the message box with its OK button.
+void EndLoops() {
+  EndMenu();
+  if (const HWND box = FindWindowW(L"#32770", kBoxTitle)) PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+void CALLBACK EndLoopsLate(HWND, UINT, UINT_PTR, DWORD) { EndLoops(); }  // a test that fails still ends
+
+void ShootInLoop() {
+  const HWND menu = FindWindowW(L"#32768", nullptr);
+  const HWND box = FindWindowW(L"#32770", kBoxTitle);
+  loopSeen = menu && IsWindowVisible(menu) ? "menu" : box && IsWindowVisible(box) ? "box" : "nothing";
+  runs.push_back("shot with " + loopSeen);
+  EndLoops();
+}
+
+void CALLBACK PressInLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (pressedInLoop) return;
+  pressedInLoop = true;
+  RunWindowsProgram(HelperProgramPath("sendkeys.exe"), std::to_wstring(kF19));
+}
+
+void RunMenuLoop() {
+  const HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 1, L"item");
+  SetForegroundWindow(loopWindow);
+  TrackPopupMenu(menu, TPM_RETURNCMD, 300, 300, 0, loopWindow, nullptr);
+  DestroyMenu(menu);
+}
+void RunBoxLoop() { MessageBoxW(loopWindow, L"PrintScreen", kBoxTitle, MB_OK); }
+
+class HotkeysInOtherLoops : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runs.clear();
+    pressedInLoop = false;
+    loopSeen.clear();
+    ekranix::runtime::InitWindowLayer();
+    loopWindow = reinterpret_cast<HWND>(
+        ekranix::runtime::OpenWindowObject(0, 10, 10, 200, 100, "loop owner", ekranix::runtime::WINDOW_INVISIBLE));
+    ASSERT_NE(loopWindow, nullptr);
+    ASSERT_EQ(HotkeyInit(), 0);
+  }
+  void TearDown() override {
+    ekranix::runtime::SetWindowHook(nullptr);
+    for (int id = 0; id < HOTKEY_SLOTS; ++id)
+      if (const HotkeyEntry* slot = HotkeySlot(id)) UnregisterHotKey(slot->window, id);
+    ekranix::runtime::CloseAllWindowObjects();
+  }
+};
+
+TEST_F(HotkeysInOtherLoops, HotkeyPressedWhileAMenuOrABoxIsOpen_RunsAtOnceInsideThatLoop) {
+  ASSERT_EQ(HotkeyRegister(loopWindow, kF19, ShootInLoop, "InLoop", 0, 0, 0), 1u);
+  const struct {
+    const char* loop;
+    void (*run)();
+  } loops[] = {{"menu", RunMenuLoop}, {"box", RunBoxLoop}};
+  for (const auto& loop : loops) {
+    SCOPED_TRACE(loop.loop);
+    runs.clear();
+    pressedInLoop = false;
+    const UINT_PTR late = SetTimer(nullptr, 0, 15000, EndLoopsLate);
+    SetTimer(nullptr, 0, 300, PressInLoop);
+    loop.run();
+    KillTimer(nullptr, late);
+    EXPECT_TRUE(pressedInLoop);
+    EXPECT_EQ(runs, std::vector<std::string>{std::string("shot with ") + loop.loop});
+    // Nothing is left for the wait: the message was used up inside the loop.
+    PostMessageW(loopWindow, kOtherEvent, 0, 0);
+    int kind = 0;
+    for (int events = 0; events < 100 && kind != static_cast<int>(kOtherEvent); ++events) kind = HotkeyWaitEvent();
+    EXPECT_EQ(kind, static_cast<int>(kOtherEvent));
+    EXPECT_EQ(runs.size(), 1u);
+  }
+}
+
+// A callback that runs a loop of its own: a hotkey dispatched in there waits for its end.
+void InnerShot() { runs.push_back("inner"); }
+void OuterShotWithALoop() {
+  runs.push_back("outer start");
+  PostMessageW(loopWindow, WM_HOTKEY, 1, 0);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) DispatchMessageW(&message);
+  runs.push_back("outer end");
+}
+
+TEST_F(HotkeysInOtherLoops, AShotNeverStartsInsideAnother) {
+  ASSERT_EQ(HotkeyRegister(loopWindow, VK_F20, OuterShotWithALoop, "Outer", 0, 0, 0), 1u);
+  ASSERT_EQ(HotkeyRegister(loopWindow, VK_F21, InnerShot, "Inner", 0, 0, 0), 1u);
+  for (const bool fromOtherLoop : {false, true}) {
+    SCOPED_TRACE(fromOtherLoop ? "the outer one from another loop" : "the outer one from the wait");
+    runs.clear();
+    if (fromOtherLoop) {
+      // Dispatched by a loop that is not the wait: the menu's, the box's, this one.
+      PostMessageW(loopWindow, WM_HOTKEY, 0, 0);
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    } else {
+      PostMessageW(loopWindow, WM_HOTKEY, 0, 0);
+      PostMessageW(loopWindow, kOtherEvent, 0, 0);
+      EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{"outer start", "outer end", "inner"}));
+  }
 }
 
 }  // namespace

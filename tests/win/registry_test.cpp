@@ -393,10 +393,15 @@ TEST(ProcessPathOfWindowTest, OwnWindow_GivesThisTestsExecutable) {
 
 TEST(ProcessPathOfWindowTest, NoWindow_GivesEmptyText) { EXPECT_EQ(ProcessPathOfWindow(nullptr), L""); }
 
-// A copy of the helper beside a "PSAPI.DLL" that cannot be loaded, with the system's own
-// library kept away from it, sees the library missing.
+// Plain ASCII text (the paths and overrides here are) for a Unix command line.
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// A copy of the helper in a folder of its own: with the system's "PSAPI.DLL" switched off
+// (a Wine override) it sees the library missing; beside a broken "psapi.dll" that Wine would
+// prefer to its own, it still loads the system's, from the system folder.
 class MissingLibraryTest : public ::testing::Test {
  protected:
+  enum class Library { kThere, kMissing, kPlantedBeside };
   void SetUp() override {
     wchar_t temp[MAX_PATH] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
@@ -410,19 +415,25 @@ class MissingLibraryTest : public ::testing::Test {
     for (const wchar_t* name : {L"process_path.exe", L"psapi.dll", L"ended"}) DeleteFileW((folder_ + name).c_str());
     RemoveDirectoryW(folder_.c_str());
   }
-  // Runs the copy; with libraryMissing, beside a broken "psapi.dll" that it must load instead
-  // of the system's.
-  int RunHelper(const std::wstring& argument, bool libraryMissing) {
+  int RunHelper(const std::wstring& argument, Library library) {
     wchar_t old[1024] = {};
     const DWORD oldLength = GetEnvironmentVariableW(L"WINEDLLOVERRIDES", old, 1024);
-    if (libraryMissing) {
+    if (library == Library::kPlantedBeside) {
       const HANDLE file = CreateFileW((folder_ + L"psapi.dll").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE) return -2;
       DWORD written = 0;
       WriteFile(file, "not a library", 13, &written, nullptr);
       CloseHandle(file);
-      SetEnvironmentVariableW(L"WINEDLLOVERRIDES", (std::wstring(old) + L";psapi=n").c_str());
+      // As Windows does: a library found beside the program comes before the system's.
+      SetEnvironmentVariableW(L"WINEDLLOVERRIDES", (std::wstring(old) + L";psapi=n,b").c_str());
+    } else if (library == Library::kMissing) {
+      // Switched off for a program started from the Unix side: Wine reads its overrides
+      // from the environment it starts with. The shell's quotes stand for the Windows ones.
+      std::wstring bare = argument;
+      if (bare.size() >= 2 && bare.front() == L'"' && bare.back() == L'"') bare = bare.substr(1, bare.size() - 2);
+      return ekranix::testing::RunUnixShell("WINEDLLOVERRIDES='" + Narrow(old) + ";psapi=' wine '" +
+                                            Narrow(helper_) + "' '" + Narrow(bare) + "' </dev/null >/dev/null 2>&1");
     }
     const int code = ekranix::testing::RunWindowsProgram(helper_, argument);
     SetEnvironmentVariableW(L"WINEDLLOVERRIDES", oldLength ? old : nullptr);
@@ -434,17 +445,22 @@ class MissingLibraryTest : public ::testing::Test {
 };
 
 TEST_F(MissingLibraryTest, LibraryThere_TheCallReturns) {
-  EXPECT_EQ(RunHelper(L"\"" + marker_ + L"\"", false), 3);
+  EXPECT_EQ(RunHelper(L"\"" + marker_ + L"\"", Library::kThere), 3);
+  EXPECT_FALSE(MarkerExists());
+}
+
+TEST_F(MissingLibraryTest, LibraryPlantedBesideTheProgram_IsNotLoaded_TheCallReturns) {
+  EXPECT_EQ(RunHelper(L"\"" + marker_ + L"\"", Library::kPlantedBeside), 3);
   EXPECT_FALSE(MarkerExists());
 }
 
 TEST_F(MissingLibraryTest, LibraryMissing_EndsTheProgramThroughItsCallback_WithCodeZero) {
-  EXPECT_EQ(RunHelper(L"\"" + marker_ + L"\"", true), 0);
+  EXPECT_EQ(RunHelper(L"\"" + marker_ + L"\"", Library::kMissing), 0);
   EXPECT_TRUE(MarkerExists());
 }
 
 TEST_F(MissingLibraryTest, LibraryMissing_WithoutCallback_StillEndsWithCodeZero) {
-  EXPECT_EQ(RunHelper(L"-", true), 0);
+  EXPECT_EQ(RunHelper(L"-", Library::kMissing), 0);
   EXPECT_FALSE(MarkerExists());
 }
 

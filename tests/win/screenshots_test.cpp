@@ -328,6 +328,62 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_TakesWhatLiesOnTopOfTheWindowToo) {
                                      CropPicture(below.picture(), 100, 60, 100, 90)), 0);
 }
 
+// A window that runs past the screen's corner: the shot is the part on the screen, pixel for
+// pixel what the screen shows there, and no black strip.
+TEST_F(ScreenshotsTest, CaptureActiveWindow_OfAWindowHalfOffTheScreen_TakesItsVisiblePart) {
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  const PictureWindow shown(TestPattern(kWidth, kHeight), screen_width - 150, screen_height - 90);
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  ShotFolder folder;
+  ASSERT_EQ(CaptureActiveWindow(folder.text() + L"w.BMP", imaging::IMAGE_FORMAT_BMP, 7), 1);
+  const Picture read = DecodeBmp(folder.Read(L"w.BMP"));
+  ASSERT_EQ(read.width, 150);
+  ASSERT_EQ(read.height, 90);
+  EXPECT_EQ(LargestChannelDifference(read, CropPicture(shown.picture(), 0, 0, 150, 90)), 0);
+  // The same pixels as the X server shows in that corner (Wine's tray window may lie on
+  // top of windows there: it is taken as the screen shows it).
+  const Picture screen = ImportRootWindow();
+  ASSERT_EQ(screen.width, screen_width);
+  EXPECT_EQ(LargestChannelDifference(read, CropPicture(screen, screen_width - 150, screen_height - 90, 150, 90)), 0);
+}
+
+// A maximized window's rectangle runs past the monitor by its frame: the shot is the
+// monitor, showing the window.
+TEST_F(ScreenshotsTest, CaptureActiveWindow_OfAMaximizedWindow_TakesExactlyItsMonitor) {
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop, WS_OVERLAPPEDWINDOW, L"maximized");
+  ShowWindow(shown.handle(), SW_MAXIMIZE);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsZoomed(shown.handle()) != FALSE; }, 10000));
+  LetTheScreenSettle();
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  RECT window{};
+  GetWindowRect(shown.handle(), &window);
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  ShotFolder folder;
+  ASSERT_EQ(CaptureActiveWindow(folder.text() + L"w.BMP", imaging::IMAGE_FORMAT_BMP, 7), 1);
+  const Picture read = DecodeBmp(folder.Read(L"w.BMP"));
+  EXPECT_EQ(read.width, screen_width) << "window " << window.left << "," << window.top << "," << window.right;
+  EXPECT_EQ(read.height, screen_height);
+  // The window's picture where its client area is.
+  POINT client{0, 0};
+  ClientToScreen(shown.handle(), &client);
+  ASSERT_GE(client.x, 0);
+  ASSERT_GE(client.y, 0);
+  EXPECT_EQ(LargestChannelDifference(CropPicture(read, client.x, client.y, 100, 80),
+                                     CropPicture(shown.picture(), 0, 0, 100, 80)), 0);
+}
+
+TEST_F(ScreenshotsTest, CaptureActiveWindow_OfAMinimizedWindow_ShootsNothing) {
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop, WS_OVERLAPPEDWINDOW, L"minimized");
+  ShowWindow(shown.handle(), SW_SHOWMINIMIZED);  // minimized, and still the active window
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsIconic(shown.handle()) != FALSE; }, 10000));
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  ShotFolder folder;
+  GrabScreenRect(0, 0, 0, 0);
+  EXPECT_EQ(CaptureActiveWindow(folder.text() + L"w.BMP", imaging::IMAGE_FORMAT_BMP, 7), WINDOW_NOT_SHOWN);
+  EXPECT_TRUE(folder.Files().empty());
+  EXPECT_EQ(LastGrab().bitmap, 0) << "nothing was grabbed";
+}
+
 // Whether the notification area shows icon `number` of a window: changing an icon that is
 // not there fails.
 bool TrayIconIsShown(HWND owner, int number, HICON any_icon) {

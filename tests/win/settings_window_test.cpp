@@ -632,3 +632,63 @@ TEST_F(SettingsWindowTest, ClosingBringsTheRunValueInLineWithTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The width in pixels of a control's text in the control's own font.
+int TextWidthIn(HWND control) {
+  const std::wstring text = [control] {
+    wchar_t buffer[512] = L"";
+    GetWindowTextW(control, buffer, 512);
+    return std::wstring(buffer);
+  }();
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
+TEST_F(SettingsWindowTest, AKeyThatCannotBeHad_GetsItsNoteUnderTheKeyLabels_AndOnlyThatKey) {
+  const struct {
+    bool wholeScreen, activeWindow;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wholeScreen) + std::to_string(c.activeWindow));
+    CloseAllWindowObjects();
+    BuildSettingsWindow();
+    window_ = AsWindow(WindowObjectHandle(SETTINGS_WINDOW));
+    ASSERT_NE(window_, nullptr);
+    ShowKeysNotTaken(c.wholeScreen, c.activeWindow);
+    const struct {
+      int number;
+      bool made;
+      bool activeWindowKey;
+      int y;
+    } notes[] = {{GADGET_WHOLE_SCREEN_KEY_NOTE, c.wholeScreen, false, 215},
+                 {GADGET_ACTIVE_WINDOW_KEY_NOTE, c.activeWindow, true, 230}};
+    for (const auto& note : notes) {
+      const HWND control = Gadget(note.number);
+      ASSERT_EQ(control != nullptr, note.made) << note.number;
+      if (!control) continue;
+      EXPECT_EQ(ClassOf(control), L"Static");
+      EXPECT_EQ(WindowText(control), WideFromText(KeyNotTakenNote(note.activeWindowKey)));
+      const RECT rect = ClientRectOf(control);
+      EXPECT_EQ(rect.left, 10);
+      EXPECT_EQ(rect.top, note.y);
+      EXPECT_EQ(rect.right - rect.left, 360);
+      EXPECT_EQ(rect.bottom - rect.top, 15);
+      // The window's ordinary font, and the whole text in the label.
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
+                reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+      EXPECT_LE(TextWidthIn(control), rect.right - rect.left);
+      // Between the key labels and the autostart box, on none of them.
+      EXPECT_GE(rect.top, ClientRectOf(Gadget(13)).bottom);
+      EXPECT_LE(rect.bottom, ClientRectOf(Gadget(GADGET_AUTOSTART)).top);
+    }
+  }
+}
+
+}  // namespace

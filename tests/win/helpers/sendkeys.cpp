@@ -1,22 +1,33 @@
-// sendkeys VK [VK...]: presses the given virtual keys together through SendInput (the
-// first ones held as modifiers, the last one tapped), then releases them in reverse order.
-// Keys are decimal virtual-key codes, for example 44 for PrintScreen and 17 for Ctrl.
+// sendkeys [--repeat N] VK [VK...]: presses the given virtual keys together through SendInput
+// (the first ones held as modifiers, the last one tapped), then releases them in reverse
+// order. With --repeat N, the last key goes down N times before its one key-up, as the
+// keyboard's auto-repeat sends a held key. Keys are decimal virtual-key codes, for example
+// 44 for PrintScreen and 17 for Ctrl. All of it is one SendInput call.
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
+  int first = 1;
+  long repeat = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--repeat") == 0) {
+    repeat = std::strtol(argv[2], nullptr, 10);
+    first = 3;
+  }
+  if (argc <= first || repeat < 1) return 2;
   std::vector<INPUT> inputs;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     INPUT down{};
     down.type = INPUT_KEYBOARD;
     down.ki.wVk = static_cast<WORD>(std::strtol(argv[i], nullptr, 10));
     inputs.push_back(down);
   }
-  for (int i = argc - 1; i >= 1; --i) {
-    INPUT up = inputs[i - 1];
+  const INPUT held = inputs.back();
+  for (long n = 1; n < repeat; ++n) inputs.push_back(held);
+  for (int i = argc - 1; i >= first; --i) {
+    INPUT up = inputs[i - first];
     up.ki.dwFlags = KEYEVENTF_KEYUP;
     inputs.push_back(up);
   }

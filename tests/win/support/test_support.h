@@ -23,6 +23,10 @@ std::wstring HelperProgramPath(const char* name);
 int RunUnixShell(const std::string& command, std::string* output = nullptr,
                  DWORD timeout_ms = 20000);
 
+// Starts a Windows program with the given command line and does not wait for it: the
+// process handle, which the caller closes; nullptr when it could not be started.
+HANDLE StartWindowsProgram(const std::wstring& program, const std::wstring& arguments);
+
 // Starts a Windows program with the given command line and waits for it to end.
 // Returns its exit code, or -1 when it could not be started or did not end in time.
 int RunWindowsProgram(const std::wstring& program, const std::wstring& arguments,

@@ -90,22 +90,28 @@ int RunUnixShell(const std::string& command, std::string* output, DWORD timeout_
   return status;
 }
 
-int RunWindowsProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeout_ms) {
+HANDLE StartWindowsProgram(const std::wstring& program, const std::wstring& arguments) {
   std::wstring line = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return -1;
+    return nullptr;
   CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int RunWindowsProgram(const std::wstring& program, const std::wstring& arguments, DWORD timeout_ms) {
+  const HANDLE process = StartWindowsProgram(program, arguments);
+  if (!process) return -1;
   int result = -1;
-  if (WaitForSingleObject(process.hProcess, timeout_ms) == WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process, timeout_ms) == WAIT_OBJECT_0) {
     DWORD code = 0;
-    if (GetExitCodeProcess(process.hProcess, &code)) result = static_cast<int>(code);
+    if (GetExitCodeProcess(process, &code)) result = static_cast<int>(code);
   } else {
-    TerminateProcess(process.hProcess, 1);
+    TerminateProcess(process, 1);
   }
-  CloseHandle(process.hProcess);
+  CloseHandle(process);
   return result;
 }
 
