@@ -15,7 +15,9 @@
 #include "test_support.h"
 
 using namespace ekranix::runtime;
+using ekranix::testing::FolderBrowserSelection;
 using ekranix::testing::PumpMessagesUntil;
+using ekranix::testing::WaitForFolderBrowserSelection;
 using ekranix::testing::RunUnixShell;
 
 namespace {
@@ -69,7 +71,8 @@ class DialogDriver {
             return;
           }
           found_ = true;
-          Sleep(300);  // let the dialog finish drawing and selecting
+          // A folder browser has settled on its selection (a message box has no tree).
+          if (!FolderBrowserSelection(search.dialog).empty()) WaitForFolderBrowserSelection(search.dialog, L"");
           while_open(search.dialog);
           HWND control = GetDlgItem(search.dialog, button);
           clicked_ = control && IsWindowEnabled(control) && ClickWithMouse(control);
@@ -289,7 +292,11 @@ TEST_F(ChooseFolderTest, Accepted_GivesThePreselectedFolderWithOneTrailingBacksl
     const std::wstring initial = c.initial.empty() ? folder_ + c.suffix : c.initial;
     const std::wstring expected = c.expected.empty() ? folder_ + L"\\" : c.expected;
     bool locked = false;
-    DialogDriver driver(IDOK, [&](HWND) { locked = LockedAsExpected(); });
+    const bool drive_root = expected.size() == 3;
+    DialogDriver driver(IDOK, [&](HWND dialog) {
+      locked = LockedAsExpected();
+      if (!drive_root) WaitForFolderBrowserSelection(dialog, expected.substr(0, expected.size() - 1));
+    });
     const std::wstring chosen = ChooseFolder(TextFromWide(kTitle), initial);
     driver.Join();
     ASSERT_TRUE(driver.found()) << "no folder browser appeared";

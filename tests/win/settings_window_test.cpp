@@ -345,10 +345,9 @@ TEST_F(SettingsWindowTest, ArrowClickChangesTheNumberInTheBoxByOneWithinOneToHun
 // than hangs.
 class FolderBrowserDriver {
  public:
-  // With a folder given (no final backslash), the button is pressed once the browser's tree
-  // has that folder selected (up to 20 s). The browser goes down to its initial folder step
-  // by step, and Wine's sometimes stops short while the temporary folder changes under it:
-  // the folder is then selected as a user would, every two seconds until it is.
+  // The button is pressed once the browser's tree has settled on its selection, with a
+  // folder given (no final backslash) once that folder is selected
+  // (WaitForFolderBrowserSelection).
   explicit FolderBrowserDriver(int button, const std::wstring& folder = L"")
       : owner_thread_(GetCurrentThreadId()), thread_([this, button, folder] {
           HWND dialog = nullptr;
@@ -361,16 +360,8 @@ class FolderBrowserDriver {
             return;
           }
           found_ = true;
-          if (folder.empty()) {
-            Sleep(300);  // the browser selects its initial folder once it is up
-          } else {
-            const std::wstring name = folder.substr(folder.rfind(L'\\') + 1);
-            for (int i = 1; i <= 400 && SelectedItemText(dialog) != name; ++i) {
-              Sleep(50);
-              if (i % 40 == 0) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
-            }
-            last_seen_ = SelectedItemText(dialog);
-          }
+          WaitForFolderBrowserSelection(dialog, folder);
+          last_seen_ = FolderBrowserSelection(dialog);
           PostMessageW(dialog, WM_COMMAND, button, 0);
         }) {}
   ~FolderBrowserDriver() { Join(); }
@@ -384,27 +375,6 @@ class FolderBrowserDriver {
   const std::wstring& last_seen() const { return last_seen_; }
 
  private:
-  static std::wstring SelectedItemText(HWND dialog) {
-    const HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
-    HWND inner = tree;
-    if (!inner) {
-      // The resizable dialog keeps its tree inside a child of its own.
-      for (HWND child = FindWindowExW(dialog, nullptr, nullptr, nullptr); child && !inner;
-           child = FindWindowExW(dialog, child, nullptr, nullptr))
-        inner = FindWindowExW(child, nullptr, L"SysTreeView32", nullptr);
-    }
-    if (!inner) return L"";
-    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(inner, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (!item) return L"";
-    wchar_t text[MAX_PATH] = L"";
-    TVITEMW data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = MAX_PATH;
-    SendMessageW(inner, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
-    return text;
-  }
   static BOOL CALLBACK FindBrowser(HWND window, LPARAM data) {
     if (ClassOf(window) == L"#32770" && IsWindowVisible(window)) {
       *reinterpret_cast<HWND*>(data) = window;

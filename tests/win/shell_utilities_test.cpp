@@ -237,16 +237,29 @@ void EndProcesses(const std::vector<DWORD>& processes) {
   }
 }
 
-// A folder opens in a shell window named after it, which the test closes again.
+// The processes started since `before`.
+std::vector<DWORD> StartedSince(const std::vector<DWORD>& before) {
+  std::vector<DWORD> started;
+  for (DWORD id : ChildProcesses())
+    if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
+  return started;
+}
+
+// A folder opens in a shell window named after it, which the test closes again. Wine's file
+// browser at times crashes while it starts on a busy machine: with no window and no browser
+// process left, the folder is opened once more (three times in all).
 TEST(ShellUtilitiesWin, OpenWithShell_OfAFolder_OpensAShellWindow) {
   ScratchFolder scratch;
   const std::vector<DWORD> before = ChildProcesses();
-  ASSERT_EQ(OpenWithShell(scratch.path() + L"\\"), 1);
   FoundWindow found{L"Ekranix long folder \x041F\x0440\x043E\x0431\x0430"};
-  EXPECT_TRUE(PumpMessagesUntil([&] {
-    EnumWindows(FindByTitle, reinterpret_cast<LPARAM>(&found));
-    return found.window != nullptr;
-  }, 30000));
+  for (int attempt = 1; attempt <= 3 && !found.window; ++attempt) {
+    ASSERT_EQ(OpenWithShell(scratch.path() + L"\\"), 1);
+    PumpMessagesUntil([&] {
+      EnumWindows(FindByTitle, reinterpret_cast<LPARAM>(&found));
+      return found.window != nullptr || (StartedSince(before).empty() && attempt < 3);
+    }, 30000);
+  }
+  EXPECT_NE(found.window, nullptr) << "no shell window for the folder";
   if (found.window) {
     DWORD process_id = 0;
     GetWindowThreadProcessId(found.window, &process_id);
@@ -254,10 +267,7 @@ TEST(ShellUtilitiesWin, OpenWithShell_OfAFolder_OpensAShellWindow) {
     PostMessageW(found.window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(found.window); }, 10000));
   }
-  std::vector<DWORD> started;
-  for (DWORD id : ChildProcesses())
-    if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
-  EndProcesses(started);
+  EndProcesses(StartedSince(before));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -127,6 +130,42 @@ bool RunTestsInFreshProcess(const std::wstring& filter) {
   const std::size_t tests = xml.find(" tests=\""), failures = xml.find(" failures=\"");
   if (code != 0 || tests == std::string::npos || failures == std::string::npos) return false;
   return std::atoi(xml.c_str() + tests + 8) >= 1 && std::atoi(xml.c_str() + failures + 11) == 0;
+}
+
+std::wstring FolderBrowserSelection(HWND dialog) {
+  HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+  // The resizable dialog keeps its tree inside a child of its own.
+  for (HWND child = FindWindowExW(dialog, nullptr, nullptr, nullptr); child && !tree;
+       child = FindWindowExW(dialog, child, nullptr, nullptr))
+    tree = FindWindowExW(child, nullptr, L"SysTreeView32", nullptr);
+  if (!tree) return L"";
+  const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return L"";
+  wchar_t text[MAX_PATH] = L"";
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = MAX_PATH;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return text;
+}
+
+bool WaitForFolderBrowserSelection(HWND dialog, const std::wstring& folder) {
+  const std::size_t slash = folder.rfind(L'\\');
+  const std::wstring name = slash == std::wstring::npos ? L"" : folder.substr(slash + 1);
+  std::wstring last = FolderBrowserSelection(dialog);
+  int unchanged = 0;
+  for (int i = 1; i <= 400; ++i) {
+    Sleep(50);
+    const std::wstring now = FolderBrowserSelection(dialog);
+    unchanged = now == last && !now.empty() ? unchanged + 1 : 0;
+    last = now;
+    if (name.empty() ? unchanged >= 20 : now == name) return true;
+    if (!name.empty() && i % 40 == 0)
+      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+  }
+  return false;
 }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeout_ms) {
