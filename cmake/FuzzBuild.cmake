@@ -22,3 +22,14 @@ foreach(source IN LISTS fuzzers)
   add_test(NAME fuzz.${short} COMMAND ${stem} -runs=0 ${corpus})
   set_tests_properties(fuzz.${short} PROPERTIES TIMEOUT 300)
 endforeach()
+
+# Unit tests of the code that runs threads and is made to fail on purpose (memory refused,
+# writes refused), under the same sanitizers: a leak or a stray access fails them.
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+foreach(name parallel_deflate png_encoder)
+  add_executable(asan_${name} ${CMAKE_SOURCE_DIR}/tests/unit/${name}_test.cpp)
+  target_link_libraries(asan_${name} PRIVATE ekranix_portable GTest::gtest_main Threads::Threads)
+  add_test(NAME asan.${name} COMMAND asan_${name})
+  set_tests_properties(asan.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+endforeach()
