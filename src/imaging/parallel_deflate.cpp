@@ -205,7 +205,8 @@ std::size_t DeflateBlockCount(std::size_t inputSize) {
 
 int DefaultDeflateWorkers(std::size_t inputSize) {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<int>(std::min(processors, DeflateBlockCount(inputSize)));
+  const std::size_t useful = (DeflateBlockCount(inputSize) + DEFLATE_BLOCKS_PER_WORKER - 1) / DEFLATE_BLOCKS_PER_WORKER;
+  return static_cast<int>(std::min(processors, useful));
 }
 
 int ParallelDeflate(const ParallelDeflateJob& job) {

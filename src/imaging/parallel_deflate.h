@@ -20,6 +20,9 @@ namespace ekranix::imaging {
 
 constexpr std::size_t DEFLATE_BLOCK_SIZE = 128 * 1024;
 constexpr std::size_t DEFLATE_DICTIONARY_SIZE = 32 * 1024;
+// A worker is worth starting only for this many blocks: a thread costs about 1 ms to start
+// and join and 1 MiB of its own under Wine, besides its zlib state.
+constexpr std::size_t DEFLATE_BLOCKS_PER_WORKER = 10;
 
 // Fills out with the length bytes of the input from offset on. Called on any worker, by
 // several at once and for ranges that overlap (a block's priming bytes are the end of the
@@ -59,7 +62,8 @@ int ParallelDeflate(const ParallelDeflateJob& job);
 // The number of blocks of an input (at least 1: an empty input is one empty block).
 std::size_t DeflateBlockCount(std::size_t inputSize);
 
-// Workers for an input: the number of processors, at most the number of blocks.
+// Workers for an input: the number of processors, at most one for every
+// DEFLATE_BLOCKS_PER_WORKER blocks (rounded up). 1920 x 1080 rows are 48 blocks: 5 workers.
 int DefaultDeflateWorkers(std::size_t inputSize);
 
 }  // namespace ekranix::imaging

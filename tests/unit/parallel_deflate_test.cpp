@@ -3,10 +3,12 @@
 // Also built with AddressSanitizer in the fuzz tree (asan.parallel_deflate).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -149,13 +151,16 @@ TEST(ParallelDeflate, PrimedBlocksCompressAboutAsWellAsOneStream) {
   EXPECT_LE(static_cast<double>(sink.stream.size()), 1.005 * static_cast<double>(size));
 }
 
-TEST(ParallelDeflate, WorkersAreTheProcessorsAtMostTheBlocks) {
+TEST(ParallelDeflate, WorkersAreTheProcessorsAtMostOneForEveryTenBlocks) {
   EXPECT_EQ(DeflateBlockCount(0), 1u);
   EXPECT_EQ(DeflateBlockCount(kBlock), 1u);
   EXPECT_EQ(DeflateBlockCount(kBlock + 1), 2u);
-  EXPECT_EQ(DefaultDeflateWorkers(10), 1);
-  EXPECT_GE(DefaultDeflateWorkers(1000 * kBlock), 1);
-  EXPECT_LE(DefaultDeflateWorkers(2 * kBlock), 2);
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const struct {
+    std::size_t size;
+    int workers;
+  } cases[] = {{0, 1}, {10, 1}, {10 * kBlock, 1}, {10 * kBlock + 1, 2}, {48 * kBlock, 5}, {1000 * kBlock, 100}};
+  for (const auto& c : cases) EXPECT_EQ(DefaultDeflateWorkers(c.size), std::min(processors, c.workers)) << c.size;
 }
 
 // Every allocation in turn is refused, on one worker and on several: the call returns 0,
