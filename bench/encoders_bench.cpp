@@ -356,7 +356,7 @@ int main(int argc, char** argv) {
     const bool parallel = std::string(pair.format) == "PNG";  // not the same work as the bare side
     if (!parallel) all_within = all_within && ratio <= 1.10, ++compared;
     std::printf("%-6s %14.2f %14.2f %8.3f%s\n", pair.format, reporter.medians[adapter], reporter.medians[bare], ratio,
-                parallel ? "  (on every processor, libpng on one thread)" : "");
+                parallel ? "  (on its default workers, libpng on one thread)" : "");
   }
   std::printf("medians of %d repetitions, %dx%d desktop; goal: JPEG and BMP ratio within 1.10 -> %s\n", kRepetitions,
               kWidth, kHeight, compared == 0 ? "nothing compared" : all_within ? "met" : "NOT met");

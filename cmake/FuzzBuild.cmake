@@ -3,13 +3,14 @@
 # make fuzz runs them for a bounded time.
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
 set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
 add_library(ekranix_portable STATIC ${EKRANIX_PORTABLE_SOURCES} ${EKRANIX_ICON_SOURCE})
 target_include_directories(ekranix_portable PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/resources)
 target_compile_options(ekranix_portable PUBLIC ${sanitizers} -fsanitize=fuzzer-no-link)
 target_link_options(ekranix_portable PUBLIC ${sanitizers})
-target_link_libraries(ekranix_portable PUBLIC JPEG::JPEG PNG::PNG)
+target_link_libraries(ekranix_portable PUBLIC JPEG::JPEG PNG::PNG ZLIB::ZLIB)
 
 file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
 foreach(source IN LISTS fuzzers)

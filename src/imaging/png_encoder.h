@@ -3,8 +3,8 @@
 // with filter type 0, deflate level 9. The file holds exactly the signature, IHDR, IDAT
 // chunks of at most 8192 bytes and IEND, so the same pixels always give the same bytes.
 // The chunks are written here (with zlib's CRC-32); the one zlib stream they hold is made
-// by ParallelDeflate (parallel_deflate.h), on as many workers as there are processors, and
-// its bytes do not depend on that number.
+// by ParallelDeflate (parallel_deflate.h) on DefaultDeflateWorkers workers, and its bytes
+// do not depend on their number.
 #include <cstdio>
 
 #include "imaging/image_saving.h"
