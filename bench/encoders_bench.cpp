@@ -2,10 +2,15 @@
 // on a 1920 x 1080 desktop: windows with text on flat colours beside a photo-like area.
 // The adapters' own work (colour order, bottom-up rows, the registry's buffer format) is
 // what the ratio adapter / bare shows; both sides write real files into one folder.
+// The PNG adapter compresses on several workers (parallel_deflate.h): beside one-thread
+// libpng it shows what the workers gain, beside itself on one worker what the fixed blocks
+// cost, and beside itself on every processor what the workers it leaves out would gain; the zlib streams of its file and of libpng's are compared by size. The cost
+// of starting and joining the helper threads of one shot is measured on its own.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -21,6 +27,7 @@
 
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/parallel_deflate.h"
 #include "imaging/png_encoder.h"
 
 namespace {
@@ -190,6 +197,22 @@ void PngAdapter(benchmark::State& state) {
   ReportSize(state, path);
 }
 
+// The PNG adapter's writer on a given number of workers (0: every processor).
+template <int kWorkers>
+void PngOnWorkers(benchmark::State& state) {
+  const Pictures& p = Desktop();
+  const int workers = kWorkers ? kWorkers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::string path = FileIn(kWorkers == 1 ? "one-worker.png" : "every-processor.png");
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const int written = file && ekranix::imaging::WritePngStream(file, p.bgrRows.data(), kWidth, kHeight, p.stride, workers);
+    if (file) std::fclose(file);
+    if (!written) state.SkipWithError("WritePngStream failed");
+  }
+  ReportSize(state, path);
+  state.counters["workers"] = workers;
+}
+
 void PngBare(benchmark::State& state) {
   const Pictures& p = Desktop();
   const std::string path = FileIn("bare.png");
@@ -243,6 +266,33 @@ void BmpBare(benchmark::State& state) {
   ReportSize(state, path);
 }
 
+// The helper threads of one parallel PNG shot, started and joined with nothing to do.
+void ThreadsStartAndJoin(benchmark::State& state) {
+  const int helpers = ekranix::imaging::DefaultDeflateWorkers(static_cast<std::size_t>(kWidth * 3 + 1) * kHeight) - 1;
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < helpers; ++i) threads.emplace_back([] {});
+    for (std::thread& thread : threads) thread.join();
+  }
+  state.counters["threads"] = helpers;
+}
+
+// The bytes of the zlib stream in a PNG file: its IDAT chunks' data.
+std::uint64_t StreamBytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  std::uint64_t total = 0;
+  unsigned char head[8];
+  std::fseek(file, 8, SEEK_SET);
+  while (std::fread(head, 1, 8, file) == 8) {
+    const std::uint32_t length = (std::uint32_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+    if (std::memcmp(head + 4, "IDAT", 4) == 0) total += length;
+    if (std::fseek(file, static_cast<long>(length) + 4, SEEK_CUR) != 0) break;
+  }
+  std::fclose(file);
+  return total;
+}
+
 // Keeps the medians to print the ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -277,15 +327,21 @@ int main(int argc, char** argv) {
     void (*adapter)(benchmark::State&);
     void (*bare)(benchmark::State&);
   } pairs[] = {{"JPEG", JpegAdapter, JpegBare}, {"PNG", PngAdapter, PngBare}, {"BMP", BmpAdapter, BmpBare}};
+  auto add = [](const std::string& name, void (*function)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name.c_str(), function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.2)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+  };
   for (const auto& pair : pairs) {
-    for (const auto& [side, function] : {std::pair{"adapter", pair.adapter}, std::pair{"bare", pair.bare}})
-      benchmark::RegisterBenchmark((std::string(pair.format) + "/" + side).c_str(), function)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime()
-          ->MinTime(0.2)
-          ->Repetitions(kRepetitions)
-          ->ReportAggregatesOnly(true);
+    add(std::string(pair.format) + "/adapter", pair.adapter);
+    add(std::string(pair.format) + "/bare", pair.bare);
   }
+  add("PNG/one worker", PngOnWorkers<1>);
+  add("PNG/every processor", PngOnWorkers<0>);
+  add("threads/start and join", ThreadsStartAndJoin);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -297,12 +353,33 @@ int main(int argc, char** argv) {
     const std::string adapter = std::string(pair.format) + "/adapter", bare = std::string(pair.format) + "/bare";
     if (!reporter.medians.count(adapter) || !reporter.medians.count(bare)) continue;
     const double ratio = reporter.medians[adapter] / reporter.medians[bare];
-    all_within = all_within && ratio <= 1.10;
-    ++compared;
-    std::printf("%-6s %14.2f %14.2f %8.3f\n", pair.format, reporter.medians[adapter], reporter.medians[bare], ratio);
+    const bool parallel = std::string(pair.format) == "PNG";  // not the same work as the bare side
+    if (!parallel) all_within = all_within && ratio <= 1.10, ++compared;
+    std::printf("%-6s %14.2f %14.2f %8.3f%s\n", pair.format, reporter.medians[adapter], reporter.medians[bare], ratio,
+                parallel ? "  (on its default workers, libpng on one thread)" : "");
   }
-  std::printf("medians of %d repetitions, %dx%d desktop; goal: ratio within 1.10 -> %s\n", kRepetitions, kWidth, kHeight,
-              compared == 0 ? "nothing compared" : all_within ? "met" : "NOT met");
+  std::printf("medians of %d repetitions, %dx%d desktop; goal: JPEG and BMP ratio within 1.10 -> %s\n", kRepetitions,
+              kWidth, kHeight, compared == 0 ? "nothing compared" : all_within ? "met" : "NOT met");
+  if (reporter.medians.count("PNG/one worker") && reporter.medians.count("PNG/bare") &&
+      reporter.medians.count("PNG/adapter")) {
+    std::printf("PNG on one worker %.2f ms: %.3f x libpng; the adapter on %d workers %.3f x itself on one\n",
+                reporter.medians["PNG/one worker"], reporter.medians["PNG/one worker"] / reporter.medians["PNG/bare"],
+                ekranix::imaging::DefaultDeflateWorkers(static_cast<std::size_t>(kWidth * 3 + 1) * kHeight),
+                reporter.medians["PNG/adapter"] / reporter.medians["PNG/one worker"]);
+    if (reporter.medians.count("PNG/every processor"))
+      std::printf("PNG on every processor (%u) %.2f ms: %.3f x libpng\n", std::thread::hardware_concurrency(),
+                  reporter.medians["PNG/every processor"],
+                  reporter.medians["PNG/every processor"] / reporter.medians["PNG/bare"]);
+  }
+  if (reporter.medians.count("threads/start and join"))
+    std::printf("starting and joining one shot's helper threads: %.3f ms\n", reporter.medians["threads/start and join"]);
+  const std::uint64_t ours = StreamBytes(FileIn("adapter.png")), libpng = StreamBytes(FileIn("bare.png"));
+  if (ours && libpng) {
+    const double size_ratio = static_cast<double>(ours) / static_cast<double>(libpng);
+    std::printf("PNG zlib stream: %llu bytes, libpng's %llu: ratio %.5f; goal: within 0.5 %% -> %s\n",
+                static_cast<unsigned long long>(ours), static_cast<unsigned long long>(libpng), size_ratio,
+                size_ratio <= 1.005 ? "met" : "NOT met");
+  }
   std::error_code ignored;
   std::filesystem::remove_all(Desktop().folder, ignored);
   return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/screenshots.sh BUILD: how long a screenshot takes, from the SendInput PrintScreen
-# to the complete file (its writer has closed it), on the 1920 x 1080 x 24 Xvfb screen of a
-# Wine session showing a known picture (tests/e2e/lib.sh), for:
+# to the complete file (its writer has closed it), on the Xvfb screen of a Wine session
+# (1920 x 1080 x 24, or EKRANIX_SCREEN_SIZE as wine-session has it) showing a known picture
+# (tests/e2e/lib.sh, drawn to the screen's size), for:
 #   Ekranix.exe      the program, its format and folder from the preference file, JPEG 85;
 #   bare program     tests/win/helpers/bare_shot.cpp: the same grab, the same libraries and
 #                    settings, none of the program's layers (on F24, running beside the
@@ -20,6 +21,8 @@ build=$(realpath -m "${1:-build}")
 export EKRANIX_BINARY_DIR="$build/win32" EKRANIX_EXE="$build/win32/Ekranix.exe" EKRANIX_DRIVER="$build/win32/helpers/ekdriver.exe"
 shots_count=${SHOTS:-21}
 . "$(cd "$(dirname "$0")" && pwd)/../tests/e2e/lib.sh"
+screen=${EKRANIX_SCREEN_SIZE:-1920x1080}
+width=${screen%x*} height=${screen#*x}
 
 scratch=$work
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -115,7 +118,7 @@ for index in 0 1 2; do
 done
 
 echo
-echo "Screenshot from the key press to the complete file, 1920 x 1080 x 24, median of $shots_count (ms):"
+echo "Screenshot from the key press to the complete file, $width x $height x 24, median of $shots_count (ms):"
 echo
 echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | file, Ekranix | file, import | Ekranix.exe, hooked | hooked / registered |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
@@ -128,6 +131,12 @@ for format in "${formats[@]}"; do
     "$ratio" "${round_ratio[$format]}" "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}" \
     "${hooked_ms[$format]}" "$hooked_ratio"
 done
+
+png_import=$(awk -v a="${program_ms[PNG]}" -v b="${import_ms[PNG]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+png_bmp=$(awk -v a="${program_ms[PNG]}" -v b="${program_ms[BMP]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+within() { awk -v r="$1" -v goal="$2" 'BEGIN { print (r <= goal ? "met" : "NOT met") }'; }
+echo
+echo "PNG shot: $png_import x import's PNG (goal at most 0.35: $(within "$png_import" 0.35)), $png_bmp x the program's BMP shot (goal at most 3: $(within "$png_bmp" 3))"
 
 # Memory: resident set of the program's process, at idle and at its peak during one
 # whole-screen PNG shot: the first after the start, and one after ten more, when the last
@@ -149,8 +158,8 @@ shots_count=10 time_shots >/dev/null
 sleep 1
 peak_of_one_shot
 program_exit
-bitmap_kb=$((1920 * 1080 * 4 / 1024))
-rows_kb=$((1920 * 3 * 1080 / 1024))
+bitmap_kb=$((width * height * 4 / 1024))
+rows_kb=$(((3 * width + width % 4) * height / 1024))
 echo
 echo "Memory of Ekranix.exe during a whole-screen PNG shot (resident, KiB):"
 echo
@@ -159,6 +168,6 @@ echo "|---|---:|---:|---:|"
 echo "| first after the start | $first_idle | $first_peak | $((first_peak - first_idle)) |"
 echo "| after 11 shots (idle holds the last grab) | $idle_kb | $peak_kb | $((peak_kb - idle_kb)) |"
 echo
-echo "Goal: at most two full-screen 32-bit bitmaps plus 4 MiB above idle = $((2 * bitmap_kb + 4096)) KiB."
+[ "$screen" = 1920x1080 ] && echo "Goal at 1920 x 1080: at most 22 MiB above idle (22528 KiB), the compression workers included."
 echo "A shot holds the new grab ($bitmap_kb KiB) and the temporary image, whose 24-bit bits are the"
 echo "rows handed to the writer ($rows_kb KiB)."

@@ -2,12 +2,13 @@
 find_package(GTest REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(benchmark QUIET)
 find_package(Threads REQUIRED)
 
 add_library(ekranix_portable STATIC ${EKRANIX_PORTABLE_SOURCES} ${EKRANIX_ICON_SOURCE})
 target_include_directories(ekranix_portable PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/resources)
-target_link_libraries(ekranix_portable PUBLIC JPEG::JPEG PNG::PNG)
+target_link_libraries(ekranix_portable PUBLIC JPEG::JPEG PNG::PNG ZLIB::ZLIB)
 
 # A test that needs its fixtures finds them through EKRANIX_SOURCE_DIR.
 file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)

@@ -469,17 +469,21 @@ stamps_between() {
 }
 
 # A known picture on the whole screen, as the X root window's background: flat grey, a
-# drawing with text, and a photo-like half. Written to $1 (8 bits a channel).
+# drawing with text, and a photo-like half, drawn to the screen's size (EKRANIX_SCREEN_SIZE,
+# as wine-session makes the screen; 1920x1080 by default). Written to $1 (8 bits a channel).
 show_known_picture() {
-  "$CONVERT" -size 1920x1080 xc:'#d4d0c8' \( -size 960x1080 -seed 7 plasma:fractal \) -geometry +960+0 \
-    -composite \( logo: -resize 700x \) -geometry +80+120 -composite -depth 8 "$1" || fail "cannot make the picture"
+  local size=${EKRANIX_SCREEN_SIZE:-1920x1080}
+  local width=${size%x*} height=${size#*x}
+  "$CONVERT" -size "${width}x$height" xc:'#d4d0c8' \( -size "$((width / 2))x$height" -seed 7 plasma:fractal \) \
+    -geometry "+$((width / 2))+0" -composite \( logo: -resize "$((width * 700 / 1920))x" \) \
+    -geometry "+$((width / 24))+$((height / 9))" -composite -depth 8 "$1" || fail "cannot make the picture"
   /usr/bin/display -window root "$1" >/dev/null 2>&1
   local shown="$work/shown.png" covered
   "$IMPORT" -window root "$shown" || fail "import cannot read the screen"
   # Windows of the session (the notification area's, for one) may lie over small parts of it.
   covered=$("$COMPARE" -metric AE "$1" "$shown" null: 2>&1)
   rm -f "$shown"
-  awk -v n="$covered" 'BEGIN { exit !(n ~ /^[0-9.e+]+$/ && n + 0 < 1920 * 1080 / 20) }' ||
+  awk -v n="$covered" -v all=$((width * height)) 'BEGIN { exit !(n ~ /^[0-9.e+]+$/ && n + 0 < all / 20) }' ||
     fail "the picture is not on the screen ($covered pixels differ)"
 }
 # The screen as the X server has it now, into $1.

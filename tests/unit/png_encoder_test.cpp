@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../common/image_files.h"
+#include "imaging/parallel_deflate.h"
 #include "imaging/png_encoder.h"
 #include "scratch_folder.h"
 
@@ -22,6 +26,37 @@ Bytes Encode(const Picture& picture, int quality = 7, int* result = nullptr) {
   const int written = PngEncodeFile(path.c_str(), rows.rows(), rows.width, rows.height, rows.stride, quality);
   if (result) *result = written;
   return ReadFileBytes(path);
+}
+
+// The file written on a given number of workers; empty when the writer failed.
+Bytes EncodeOnWorkers(const Picture& picture, int workers) {
+  const RowBuffer rows = MakeRows(picture);
+  ScratchFolder folder;
+  const std::string path = folder.File("picture.png");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return {};
+  const int written = WritePngStream(file, rows.rows(), rows.width, rows.height, rows.stride, workers);
+  std::fclose(file);
+  return written ? ReadFileBytes(path) : Bytes{};
+}
+
+// ImageMagick's reading of a PNG file: its pixels as 8-bit RGB, top row first.
+Bytes ImageMagickPixels(const Bytes& file) {
+  ScratchFolder folder;
+  const std::string png = folder.File("in.png"), rgb = folder.File("out.rgb");
+  std::FILE* out = std::fopen(png.c_str(), "wb");
+  if (!out) return {};
+  std::fwrite(file.data(), 1, file.size(), out);
+  std::fclose(out);
+  const std::string command = "/usr/bin/convert '" + png + "' -depth 8 'rgb:" + rgb + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return ReadFileBytes(rgb);
+}
+
+Bytes RgbBytes(const Picture& picture) {
+  Bytes rgb;
+  for (std::uint32_t c : picture.pixels) rgb.insert(rgb.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+  return rgb;
 }
 
 Picture Noise(int width, int height, unsigned seed) {
@@ -139,6 +174,65 @@ TEST(PngEncoder, LibraryErrorsReturnZeroSilently) {
   EXPECT_EQ(PngEncodeFile(path.c_str(), rows, 0, 1, 4, 7), 0);
   EXPECT_EQ(PngEncodeFile(path.c_str(), rows, 1, 0, 4, 7), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A full disk: every write fails once the stream's buffer is handed on.
+TEST(PngEncoder, FailedWritesGiveZero) {
+  const RowBuffer rows = MakeRows(Noise(700, 400, 4));
+  for (int workers : {1, 4}) {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(WritePngStream(full, rows.rows(), rows.width, rows.height, rows.stride, workers), 0) << workers;
+    std::fclose(full);
+  }
+}
+
+// A desktop-like picture: flat areas, stripes and noisy patches.
+Picture Desktop(int width, int height) {
+  std::mt19937 random(static_cast<unsigned>(width * 31 + height));
+  return MakePicture(width, height, [&](int x, int y) -> std::uint32_t {
+    if ((x / 40 + y / 25) % 5 == 0) return static_cast<std::uint32_t>(random());
+    return (x / 8 % 3) ? 0xD4D0C8u : static_cast<std::uint32_t>(0x102030 * (y % 7));
+  });
+}
+
+// Rows of 341 pixels are 1024 bytes with their filter byte: 128 of them are exactly one
+// block of the stream, 129 one block and one row.
+TEST(PngEncoder, SameBytesOnAnyNumberOfWorkersAndTheSamePixelsForEveryReader) {
+  static_assert(DEFLATE_BLOCK_SIZE == 128 * 1024);
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 1}, {341, 50}, {341, 128}, {341, 129}, {700, 400}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    const Picture picture = Desktop(size.width, size.height);
+    const Bytes one = EncodeOnWorkers(picture, 1);
+    ASSERT_FALSE(one.empty());
+    for (int workers : {2, 3, 8}) {
+      EXPECT_TRUE(EncodeOnWorkers(picture, workers) == one) << workers << " workers";
+    }
+    EXPECT_TRUE(Encode(picture) == one) << "PngEncodeFile";
+
+    const std::vector<PngChunk> chunks = PngChunks(one);
+    ASSERT_GE(chunks.size(), 3u);
+    for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
+      EXPECT_EQ(chunks[i].type, "IDAT");
+      if (i + 2 < chunks.size()) {
+        EXPECT_EQ(chunks[i].data.size(), 8192u) << "only the last one is shorter";
+      }
+    }
+    const Bytes rows = InflatedImageData(chunks);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(size.height) * (1 + 3 * size.width));
+    const Bytes rgb = RgbBytes(picture);
+    for (int y = 0; y < size.height; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * (1 + 3 * size.width);
+      ASSERT_EQ(rows[row], 0) << "filter of row " << y;
+      ASSERT_EQ(0, std::memcmp(&rows[row + 1], &rgb[static_cast<std::size_t>(y) * 3 * size.width], 3 * size.width))
+          << "row " << y;
+    }
+    EXPECT_EQ(DecodePng(one).pixels, picture.pixels) << "libpng";
+    EXPECT_TRUE(ImageMagickPixels(one) == rgb) << "ImageMagick";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+#include "imaging/parallel_deflate.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include <zlib.h>
+
+namespace ekranix::imaging {
+
+namespace {
+
+constexpr int kLevel = 9;
+constexpr int kWindowBits = 15;
+constexpr int kMemoryLevel = 8;
+constexpr unsigned char kHeader[2] = {0x78, 0xDA};  // deflate, 32 KiB window, FLEVEL 3
+
+void* HeapAllocate(void*, std::size_t size) {
+  return std::malloc(size);
+}
+void HeapRelease(void*, void* block) {
+  std::free(block);
+}
+const DeflateAllocator kHeap = {HeapAllocate, HeapRelease, nullptr};
+
+voidpf ZlibAllocate(voidpf opaque, uInt items, uInt size) {
+  const auto* allocator = static_cast<const DeflateAllocator*>(opaque);
+  if (size != 0 && items > static_cast<std::size_t>(-1) / size) return Z_NULL;
+  return allocator->allocate(allocator->context, static_cast<std::size_t>(items) * size);
+}
+void ZlibRelease(voidpf opaque, voidpf block) {
+  const auto* allocator = static_cast<const DeflateAllocator*>(opaque);
+  allocator->release(allocator->context, block);
+}
+
+enum class BlockState { waiting, taken, done };
+
+// One block's result, kept until the writer has passed it on.
+struct Block {
+  BlockState state;
+  unsigned char* data;  // from the allocator
+  std::size_t size;
+  uLong adler;
+};
+
+// What the workers share for one call, guarded by lock.
+struct Shared {
+  const ParallelDeflateJob* job;
+  const DeflateAllocator* allocator;
+  std::size_t blockCount;
+  std::size_t window;  // blocks taken and not yet written, at most
+  Block* blocks;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::size_t nextToTake = 0;
+  std::size_t written = 0;
+  bool failed = false;
+};
+
+// A raw deflate state that ends with the scope.
+class DeflateState {
+ public:
+  explicit DeflateState(const DeflateAllocator* allocator) {
+    stream_.zalloc = ZlibAllocate;
+    stream_.zfree = ZlibRelease;
+    stream_.opaque = const_cast<DeflateAllocator*>(allocator);
+    ready_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~DeflateState() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  DeflateState(const DeflateState&) = delete;
+  DeflateState& operator=(const DeflateState&) = delete;
+  bool ready() const { return ready_; }
+  z_stream* get() { return &stream_; }
+
+ private:
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
+// Compresses block index into a buffer of its own; staging holds DEFLATE_DICTIONARY_SIZE
+// bytes. A new state for every block: a reused one would keep window bytes of whichever
+// block it did before, which the match search may look at near the end of the input.
+bool CompressBlock(const Shared& shared, std::size_t index, unsigned char* staging, Block* result) {
+  const ParallelDeflateJob& job = *shared.job;
+  const std::size_t start = index * DEFLATE_BLOCK_SIZE;
+  const std::size_t end = std::min(start + DEFLATE_BLOCK_SIZE, job.inputSize);
+  const bool last = index + 1 == shared.blockCount;
+  DeflateState state(shared.allocator);
+  if (!state.ready()) return false;
+  z_stream* z = state.get();
+  if (start > 0) {
+    const std::size_t primed = std::min(DEFLATE_DICTIONARY_SIZE, start);
+    job.read(job.readContext, start - primed, primed, staging);
+    if (deflateSetDictionary(z, staging, static_cast<uInt>(primed)) != Z_OK) return false;
+  }
+  // Room for the worst case, plus the sync flush's empty stored block.
+  const std::size_t capacity = deflateBound(z, static_cast<uLong>(end - start)) + 64;
+  auto* out = static_cast<unsigned char*>(shared.allocator->allocate(shared.allocator->context, capacity));
+  if (!out) return false;
+  z->next_out = out;
+  z->avail_out = static_cast<uInt>(capacity);
+  uLong adler = adler32(0, Z_NULL, 0);
+  std::size_t offset = start;
+  bool fine = true;
+  do {  // once at least: an empty input is one empty final block
+    const std::size_t length = std::min(DEFLATE_DICTIONARY_SIZE, end - offset);
+    if (length) job.read(job.readContext, offset, length, staging);
+    adler = adler32(adler, staging, static_cast<uInt>(length));
+    offset += length;
+    z->next_in = staging;
+    z->avail_in = static_cast<uInt>(length);
+    const int flush = offset < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int status = deflate(z, flush);
+    // Everything must go in and, at the end, come out within the room given.
+    fine = z->avail_in == 0 && z->avail_out > 0 &&
+           (flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK);
+  } while (fine && offset < end);
+  if (!fine) {
+    shared.allocator->release(shared.allocator->context, out);
+    return false;
+  }
+  result->data = out;
+  result->size = capacity - z->avail_out;
+  result->adler = adler;
+  return true;
+}
+
+// The index of a block this worker may take now, or blockCount when none may.
+std::size_t TakeBlock(Shared& shared) {
+  if (shared.failed || shared.nextToTake >= shared.blockCount ||
+      shared.nextToTake >= shared.written + shared.window)
+    return shared.blockCount;
+  const std::size_t index = shared.nextToTake++;
+  shared.blocks[index].state = BlockState::taken;
+  return index;
+}
+
+// Takes and compresses blocks until none is left or something failed. The writer (the
+// calling thread) also passes the finished blocks on in order, and ends with the trailer.
+void RunWorker(Shared& shared, bool writer) {
+  const DeflateAllocator* allocator = shared.allocator;
+  auto* staging = static_cast<unsigned char*>(allocator->allocate(allocator->context, DEFLATE_DICTIONARY_SIZE));
+  std::unique_lock<std::mutex> hold(shared.lock);
+  if (!staging) shared.failed = true;
+  uLong adler = adler32(0, Z_NULL, 0);
+  while (!shared.failed) {
+    if (writer && shared.written < shared.blockCount &&
+        shared.blocks[shared.written].state == BlockState::done) {
+      Block& block = shared.blocks[shared.written];
+      const std::size_t index = shared.written;
+      hold.unlock();
+      const std::size_t length = std::min(DEFLATE_BLOCK_SIZE, shared.job->inputSize - index * DEFLATE_BLOCK_SIZE);
+      adler = adler32_combine(adler, block.adler, static_cast<z_off_t>(length));
+      const bool sent = shared.job->write(shared.job->writeContext, block.data, block.size);
+      allocator->release(allocator->context, block.data);
+      block.data = nullptr;
+      hold.lock();
+      if (!sent) shared.failed = true;
+      ++shared.written;
+      shared.changed.notify_all();  // the window moved on
+      continue;
+    }
+    if (writer && shared.written == shared.blockCount) {
+      hold.unlock();
+      const unsigned char trailer[4] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
+                                        static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
+      const bool sent = shared.job->write(shared.job->writeContext, trailer, sizeof trailer);
+      hold.lock();
+      if (!sent) shared.failed = true;
+      break;
+    }
+    const std::size_t index = TakeBlock(shared);
+    if (index < shared.blockCount) {
+      hold.unlock();
+      Block made{BlockState::done, nullptr, 0, 0};
+      const bool compressed = CompressBlock(shared, index, staging, &made);
+      hold.lock();
+      if (compressed)
+        shared.blocks[index] = made;
+      else
+        shared.failed = true;
+      shared.changed.notify_all();
+      continue;
+    }
+    if (!writer && shared.nextToTake >= shared.blockCount) break;  // nothing left to take
+    shared.changed.wait(hold);
+  }
+  shared.changed.notify_all();  // a failure stops everyone
+  hold.unlock();
+  if (staging) allocator->release(allocator->context, staging);
+}
+
+}  // namespace
+
+std::size_t DeflateBlockCount(std::size_t inputSize) {
+  return inputSize == 0 ? 1 : (inputSize - 1) / DEFLATE_BLOCK_SIZE + 1;
+}
+
+int DefaultDeflateWorkers(std::size_t inputSize) {
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t useful = (DeflateBlockCount(inputSize) + DEFLATE_BLOCKS_PER_WORKER - 1) / DEFLATE_BLOCKS_PER_WORKER;
+  return static_cast<int>(std::min(processors, useful));
+}
+
+int ParallelDeflate(const ParallelDeflateJob& job) {
+  if (!job.read || !job.write) return 0;
+  const DeflateAllocator* allocator = job.allocator ? job.allocator : &kHeap;
+  Shared shared;
+  shared.job = &job;
+  shared.allocator = allocator;
+  shared.blockCount = DeflateBlockCount(job.inputSize);
+  const std::size_t workers = std::min<std::size_t>(std::max(job.workers, 1), shared.blockCount);
+  shared.window = 2 * workers;
+  if (shared.blockCount > static_cast<std::size_t>(-1) / sizeof(Block)) return 0;
+  shared.blocks = static_cast<Block*>(allocator->allocate(allocator->context, shared.blockCount * sizeof(Block)));
+  if (!shared.blocks) return 0;
+  for (std::size_t i = 0; i < shared.blockCount; ++i) shared.blocks[i] = Block{BlockState::waiting, nullptr, 0, 0};
+
+  bool sent = job.write(job.writeContext, kHeader, sizeof kHeader);
+  if (sent) {
+    std::vector<std::thread> helpers;
+    try {
+      helpers.reserve(workers - 1);
+      for (std::size_t i = 1; i < workers; ++i) helpers.emplace_back(RunWorker, std::ref(shared), false);
+    } catch (...) {
+      // Fewer helpers, or none: the calling thread takes what they would have.
+    }
+    RunWorker(shared, true);
+    for (std::thread& helper : helpers) helper.join();
+    sent = !shared.failed;
+  }
+  for (std::size_t i = 0; i < shared.blockCount; ++i)
+    if (shared.blocks[i].data) allocator->release(allocator->context, shared.blocks[i].data);
+  allocator->release(allocator->context, shared.blocks);
+  return sent ? 1 : 0;
+}
+
+}  // namespace ekranix::imaging

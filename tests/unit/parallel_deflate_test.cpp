@@ -1,0 +1,207 @@
+// The parallel compressor: its stream inflated back with zlib, its bytes for several
+// numbers of workers, and failures forced in the middle (memory refused, a write refused).
+// Also built with AddressSanitizer in the fuzz tree (asan.parallel_deflate).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <zlib.h>
+
+#include "imaging/parallel_deflate.h"
+
+using namespace ekranix::imaging;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Compressible but not trivial: a pattern that changes slowly, a fifth of it noise.
+Bytes MakeInput(std::size_t size, unsigned seed) {
+  Bytes input(size);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (std::size_t i = 0; i < size; ++i) {
+    x = x * 1103515245u + 12345u;
+    const std::uint32_t r = x >> 16;
+    input[i] = static_cast<std::uint8_t>(r % 5 == 0 ? r >> 8 : i % 3 == 0 ? 0x40 : 0x80 + (i / 1500) % 50);
+  }
+  return input;
+}
+
+void ReadBytes(const void* context, std::size_t offset, std::size_t length, unsigned char* out) {
+  const Bytes& input = *static_cast<const Bytes*>(context);
+  ASSERT_LE(offset + length, input.size());
+  std::memcpy(out, input.data() + offset, length);
+}
+
+// A writer that keeps everything, or refuses from its failAt'th call on.
+struct Sink {
+  Bytes stream;
+  int calls = 0;
+  int failAt = -1;
+};
+
+bool WriteBytes(void* context, const unsigned char* data, std::size_t size) {
+  Sink& sink = *static_cast<Sink*>(context);
+  if (sink.calls++ == sink.failAt) return false;
+  sink.stream.insert(sink.stream.end(), data, data + size);
+  return true;
+}
+
+// An allocator that counts what it holds and refuses from a given allocation on.
+struct Counting {
+  std::atomic<int> made{0};
+  std::atomic<int> live{0};
+  int refuseFrom = -1;  // -1: never
+};
+
+void* CountedAllocate(void* context, std::size_t size) {
+  Counting& counting = *static_cast<Counting*>(context);
+  const int index = counting.made++;
+  if (counting.refuseFrom >= 0 && index >= counting.refuseFrom) return nullptr;
+  void* block = std::malloc(size);
+  if (block) ++counting.live;
+  return block;
+}
+
+void CountedRelease(void* context, void* block) {
+  if (!block) return;
+  --static_cast<Counting*>(context)->live;
+  std::free(block);
+}
+
+int Compress(const Bytes& input, int workers, Sink* sink, Counting* counting = nullptr) {
+  const DeflateAllocator allocator{CountedAllocate, CountedRelease, counting};
+  ParallelDeflateJob job;
+  job.inputSize = input.size();
+  job.read = ReadBytes;
+  job.readContext = &input;
+  job.write = WriteBytes;
+  job.writeContext = sink;
+  job.workers = workers;
+  job.allocator = counting ? &allocator : nullptr;
+  return ParallelDeflate(job);
+}
+
+// inflate checks the Adler-32 at the end: a wrong one is Z_DATA_ERROR.
+bool Inflate(const Bytes& stream, Bytes* out) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<Bytes::value_type*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  Bytes piece(1 << 16);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    z.next_out = piece.data();
+    z.avail_out = static_cast<uInt>(piece.size());
+    status = inflate(&z, Z_NO_FLUSH);
+    out->insert(out->end(), piece.data(), piece.data() + (piece.size() - z.avail_out));
+  }
+  const bool whole = status == Z_STREAM_END && z.avail_in == 0;  // nothing after the trailer
+  inflateEnd(&z);
+  return whole;
+}
+
+constexpr std::size_t kBlock = DEFLATE_BLOCK_SIZE;
+
+TEST(ParallelDeflate, StreamInflatesToTheInputWithItsChecksum) {
+  const std::size_t sizes[] = {0, 1, 1000, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 777, 8 * kBlock};
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    const Bytes input = MakeInput(size, static_cast<unsigned>(size));
+    Sink sink;
+    ASSERT_EQ(Compress(input, 4, &sink), 1);
+    ASSERT_GE(sink.stream.size(), 6u);
+    EXPECT_EQ(sink.stream[0], 0x78);  // deflate with a 32 KiB window
+    EXPECT_EQ(sink.stream[1] >> 6, 3);  // the highest level
+    EXPECT_EQ(((sink.stream[0] << 8) | sink.stream[1]) % 31, 0);
+    Bytes back;
+    ASSERT_TRUE(Inflate(sink.stream, &back));
+    EXPECT_TRUE(back == input);
+  }
+}
+
+TEST(ParallelDeflate, BytesDoNotDependOnTheNumberOfWorkers) {
+  for (std::size_t size : {std::size_t{5000}, kBlock, kBlock + 1, 4 * kBlock + 12345}) {
+    SCOPED_TRACE(size);
+    const Bytes input = MakeInput(size, 3);
+    Sink one;
+    ASSERT_EQ(Compress(input, 1, &one), 1);
+    for (int workers : {2, 3, 8, 0, -5}) {
+      SCOPED_TRACE(workers);
+      Sink sink;
+      ASSERT_EQ(Compress(input, workers, &sink), 1);
+      EXPECT_TRUE(sink.stream == one.stream);
+    }
+  }
+}
+
+TEST(ParallelDeflate, PrimedBlocksCompressAboutAsWellAsOneStream) {
+  const Bytes input = MakeInput(6 * kBlock, 9);
+  Sink sink;
+  ASSERT_EQ(Compress(input, 3, &sink), 1);
+  uLongf size = compressBound(static_cast<uLong>(input.size()));
+  Bytes whole(size);
+  ASSERT_EQ(compress2(whole.data(), &size, input.data(), static_cast<uLong>(input.size()), 9), Z_OK);
+  EXPECT_LE(static_cast<double>(sink.stream.size()), 1.005 * static_cast<double>(size));
+}
+
+TEST(ParallelDeflate, WorkersAreTheProcessorsAtMostOneForEveryTenBlocks) {
+  EXPECT_EQ(DeflateBlockCount(0), 1u);
+  EXPECT_EQ(DeflateBlockCount(kBlock), 1u);
+  EXPECT_EQ(DeflateBlockCount(kBlock + 1), 2u);
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const struct {
+    std::size_t size;
+    int workers;
+  } cases[] = {{0, 1}, {10, 1}, {10 * kBlock, 1}, {10 * kBlock + 1, 2}, {48 * kBlock, 5}, {1000 * kBlock, 100}};
+  for (const auto& c : cases) EXPECT_EQ(DefaultDeflateWorkers(c.size), std::min(processors, c.workers)) << c.size;
+}
+
+// Every allocation in turn is refused, on one worker and on several: the call returns 0,
+// whatever it had taken is given back, and the stream is never finished.
+TEST(ParallelDeflate, RefusedMemoryAnywhereGivesZeroAndLeaksNothing) {
+  const Bytes input = MakeInput(2 * kBlock + 99, 5);
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    Counting full;
+    Sink whole;
+    ASSERT_EQ(Compress(input, workers, &whole, &full), 1);
+    ASSERT_EQ(full.live, 0);
+    const int needed = full.made;
+    ASSERT_GT(needed, 10);
+    for (int refuse = 0; refuse < needed; ++refuse) {
+      SCOPED_TRACE(refuse);
+      Counting counting;
+      counting.refuseFrom = refuse;
+      Sink sink;
+      EXPECT_EQ(Compress(input, workers, &sink, &counting), 0);
+      EXPECT_EQ(counting.live, 0);
+      EXPECT_LT(sink.stream.size(), whole.stream.size());
+    }
+  }
+}
+
+TEST(ParallelDeflate, RefusedWriteStopsAndGivesZero) {
+  const Bytes input = MakeInput(3 * kBlock, 2);
+  Sink whole;
+  ASSERT_EQ(Compress(input, 3, &whole), 1);
+  const int calls = whole.calls;  // header, three blocks, trailer
+  EXPECT_EQ(calls, 5);
+  for (int fail = 0; fail < calls; ++fail) {
+    SCOPED_TRACE(fail);
+    Counting counting;
+    Sink sink;
+    sink.failAt = fail;
+    EXPECT_EQ(Compress(input, 3, &sink, &counting), 0);
+    EXPECT_EQ(sink.calls, fail + 1);  // no write after the refused one
+    EXPECT_EQ(counting.live, 0);
+  }
+}
+
+}  // namespace
