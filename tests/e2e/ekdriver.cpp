@@ -38,17 +38,51 @@
 //   shell MS                     asks for the desktop window, which starts the desktop's shell
 //                                when it has none, and waits up to MS ms for the shell's tray
 //                                window; prints "HWND PID" of it
-//   textpicture FILE TEXT        draws TEXT as a menu item's text is drawn (the menu font, the
-//                                menu text colour on the menu colour), in a box as large as
-//                                the text, into FILE, a 24-bit BMP file
-//   refusetray MS                for MS ms, answers every notification-area request in place of
-//                                the shell with a refusal, as a notification area that is not
-//                                ready does: a window of the shell's tray class in front of the
-//                                shell's own. Prints "ready" once in front, then at the end
-//                                "refused N ADDS" (N requests, ADDS of them adds)
-//   iconpicture FILE ICON        draws the system icon ICON (32516 information, 32513 error,
-//                                ...) at its normal size on the dialog colour into FILE, a
-//                                24-bit BMP file
+//   appwindow MS [HWND...]       waits up to MS ms for a window 0 of Ekranix.exe (class
+//                                WindowClass_0) other than the HWNDs given, with every gadget
+//                                made (control 13, the last, is there); prints "HWND PID"
+//   appwindows                   lists every window of class WindowClass_0, hidden ones too:
+//                                "HWND<tab>PID<tab>VISIBLE<tab>GADGETS" (GADGETS: children)
+//   menumode WINDOW              prints 1 while the window's thread tracks a menu, else 0
+//   focus WINDOW                 prints the control identifier of the window's child that has
+//                                the keyboard focus, -1 when none has it
+//   state WINDOW ID              prints the check state (BM_GETCHECK) of the child with ID
+//   text WINDOW ID               prints the text of the child with ID (WM_GETTEXT)
+//   pixel X Y                    prints "R,G,B" of the screen point
+//   trayicon [MS] [COUNT]        waits up to MS ms (default 0) until Wine's notification area
+//                                shows at least COUNT icons (default 1) and prints "X Y", the
+//                                middle of the icon added last (icons stand left to right in
+//                                the order they were added; a cell holds an icon when it has
+//                                more than one colour)
+//   trayicons                    prints how many icons the notification area shows
+//   popuplook LEFT TOP RIGHT BOTTOM
+//                                reads the popup menu in that screen rectangle (right and
+//                                bottom outside) once two readings in a row agree, and prints
+//                                "ring RGB UNLIKE": the outer ring's most common colour and
+//                                how many ring pixels differ from it; then each row of ink
+//                                top to bottom as "band TOP BOTTOM ICON TICK DARKEST" (see
+//                                PopupLook below)
+//   picturesum LEFT TOP RIGHT BOTTOM
+//                                prints a sum of the pixels in that screen rectangle once two
+//                                readings in a row agree: it changes when the picture does
+//   findtext LEFT TOP RIGHT BOTTOM TEXT
+//                                finds TEXT, drawn as a menu item's text is drawn (the menu
+//                                font, the menu text colour on the menu colour), in that screen
+//                                rectangle; prints "X Y" of its top-left corner on the screen
+//   iconmatch X Y W H ICON       status 0 when the screen rectangle shows the system icon ICON
+//                                (32516 information, 32513 error, ...) drawn on the dialog
+//                                colour exactly, 1 otherwise
+//   show X Y W H TITLE           shows a captioned window of outer rectangle W x H at (X, Y)
+//                                with a known picture in it, makes it the foreground window,
+//                                prints "LEFT TOP RIGHT BOTTOM foreground|background", then
+//                                runs until the window is closed
+//   tap COUNT VK [VK...]         presses the keys together COUNT times in one SendInput call
+//   held MODIFIERS VK            status 0 when another program holds the hotkey (RegisterHotKey
+//                                of it is refused), 1 when it is free
+//   complete FOLDER MS [COUNT]   waits up to MS ms until FOLDER holds at least COUNT files
+//                                (default 1), every one complete (it opens while refusing
+//                                others the right to write: its writer has closed it); prints
+//                                their names, one a line
 //
 // WINDOW is class:NAME or title:NAME, a top-level window (hidden ones included), or
 // hwnd:NUMBER, a window handle as these commands print it. Numbers are decimal or 0x
@@ -56,10 +90,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "screen_pictures.h"
 
 namespace {
 
@@ -350,22 +388,30 @@ int Type(const Arguments& args) {
   return Send(inputs) ? 0 : 1;
 }
 
-int Key(const Arguments& args) {
-  if (args.empty()) return 2;
-  std::vector<INPUT> inputs;
-  for (const std::wstring& arg : args) {
+// Key presses for the virtual keys args[first...], all down, then up in reverse order.
+bool KeyInputs(const Arguments& args, size_t first, std::vector<INPUT>* inputs) {
+  std::vector<INPUT> downs;
+  for (size_t i = first; i < args.size(); ++i) {
     unsigned long long key = 0;
-    if (!ParseNumber(arg, &key) || key == 0 || key > 254) return 2;
+    if (!ParseNumber(args[i], &key) || key == 0 || key > 254) return false;
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = static_cast<WORD>(key);
-    inputs.push_back(input);
+    downs.push_back(input);
   }
-  for (size_t i = args.size(); i-- > 0;) {
-    INPUT up = inputs[i];
+  if (downs.empty()) return false;
+  inputs->insert(inputs->end(), downs.begin(), downs.end());
+  for (size_t i = downs.size(); i-- > 0;) {
+    INPUT up = downs[i];
     up.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(up);
+    inputs->push_back(up);
   }
+  return true;
+}
+
+int Key(const Arguments& args) {
+  std::vector<INPUT> inputs;
+  if (!KeyInputs(args, 0, &inputs)) return 2;
   return Send(inputs) ? 0 : 1;
 }
 
@@ -506,21 +552,25 @@ int RefuseTray(const Arguments& args) {
   return 0;
 }
 
-// A picture drawn by draw() on a background colour, written as a bottom-up 24-bit BMP file.
+// --- Pictures: what the screen shows, and what it should show --------------------------
+
+using ekranix::testing::Picture;
+
+std::uint32_t Red(std::uint32_t c) { return (c >> 16) & 0xFF; }
+std::uint32_t Green(std::uint32_t c) { return (c >> 8) & 0xFF; }
+std::uint32_t Blue(std::uint32_t c) { return c & 0xFF; }
+std::uint32_t Brightness(std::uint32_t c) { return Red(c) + Green(c) + Blue(c); }
+void PrintColour(std::uint32_t c) { std::printf("%u,%u,%u", Red(c), Green(c), Blue(c)); }
+
+// A picture drawn by draw() on a background colour, in memory.
 template <typename Draw>
-bool WritePicture(const std::wstring& file, int width, int height, COLORREF background, Draw draw) {
-  if (width <= 0 || height <= 0) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
+Picture DrawnPicture(int width, int height, COLORREF background, Draw draw) {
+  if (width <= 0 || height <= 0) return Picture();
   const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool written = false;
+  const HDC screen = GetDC(nullptr);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  Picture picture;
   if (dc && bitmap) {
     const HGDIOBJ old = SelectObject(dc, bitmap);
     RECT all{0, 0, width, height};
@@ -530,34 +580,19 @@ bool WritePicture(const std::wstring& file, int width, int height, COLORREF back
     draw(dc, all);
     GdiFlush();
     SelectObject(dc, old);
-    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u, size = stride * static_cast<DWORD>(height);
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
-    header.bfSize = header.bfOffBits + size;
-    info.bmiHeader.biSizeImage = size;
-    const HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-      DWORD done = 0;
-      written = WriteFile(out, &header, sizeof header, &done, nullptr) &&
-                WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr) &&
-                WriteFile(out, bits, size, &done, nullptr) && done == size;
-      CloseHandle(out);
-    }
+    picture = ekranix::testing::BitmapPixels(bitmap);
   }
   if (bitmap) DeleteObject(bitmap);
   if (dc) DeleteDC(dc);
-  return written;
+  return picture;
 }
 
-int TextPicture(const Arguments& args) {
-  if (args.size() != 2) return 2;
+Picture MenuTextPicture(const std::wstring& text) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return Picture();
   const HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
-  if (!font) return 1;
-  const std::wstring& text = args[1];
+  if (!font) return Picture();
   constexpr UINT kFormat = DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP;
   RECT box{0, 0, 0, 0};
   const HDC measure = CreateCompatibleDC(nullptr);
@@ -565,7 +600,7 @@ int TextPicture(const Arguments& args) {
   DrawTextW(measure, text.c_str(), -1, &box, kFormat | DT_CALCRECT);
   SelectObject(measure, old_font);
   DeleteDC(measure);
-  const bool written = WritePicture(args[0], box.right, box.bottom, GetSysColor(COLOR_MENU), [&](HDC dc, RECT area) {
+  const Picture picture = DrawnPicture(box.right, box.bottom, GetSysColor(COLOR_MENU), [&](HDC dc, RECT area) {
     const HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
@@ -573,19 +608,420 @@ int TextPicture(const Arguments& args) {
     SelectObject(dc, old);
   });
   DeleteObject(font);
-  return written ? 0 : 1;
+  return picture;
 }
 
-int IconPicture(const Arguments& args) {
-  unsigned long long id = 0;
-  if (args.size() != 2 || !ParseNumber(args[1], &id) || id > 0xFFFF) return 2;
-  const HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(static_cast<WORD>(id)));
+bool ParseNumbers(const Arguments& args, size_t first, size_t count, long long* values) {
+  if (args.size() < first + count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    wchar_t* end = nullptr;
+    values[i] = std::wcstoll(args[first + i].c_str(), &end, 0);
+    if (args[first + i].empty() || !end || *end) return false;
+  }
+  return true;
+}
+
+Picture ScreenRect(long long left, long long top, long long right, long long bottom) {
+  return ekranix::testing::ScreenPixels(static_cast<int>(left), static_cast<int>(top),
+                                        static_cast<int>(right - left), static_cast<int>(bottom - top));
+}
+
+int Pixel(const Arguments& args) {
+  long long at[2];
+  if (args.size() != 2 || !ParseNumbers(args, 0, 2, at)) return 2;
+  const Picture picture = ScreenRect(at[0], at[1], at[0] + 1, at[1] + 1);
+  if (picture.empty()) return 1;
+  PrintColour(picture.at(0, 0));
+  std::printf("\n");
+  return 0;
+}
+
+// The icons of Wine's notification area, in the order they were added: its window's client
+// area holds square cells as high as it, left to right; a cell holds an icon when it has
+// more than one colour. Each as the middle of its cell on the screen.
+std::vector<POINT> TrayIcons() {
+  std::vector<POINT> icons;
+  const HWND tray = FindWindowW(nullptr, L"Wine System Tray");
+  if (!tray || !IsWindowVisible(tray)) return icons;
+  RECT client{};
+  GetClientRect(tray, &client);
+  MapWindowPoints(tray, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  if (height <= 0 || width < height) return icons;
+  const Picture cells = ScreenRect(client.left, client.top, client.right, client.bottom);
+  if (cells.empty()) return icons;
+  for (int cell = 0; cell < width / height; ++cell) {
+    const std::uint32_t first = cells.at(cell * height, 0);
+    bool filled = false;
+    for (int y = 0; y < height && !filled; ++y)
+      for (int x = cell * height; x < (cell + 1) * height && !filled; ++x) filled = cells.at(x, y) != first;
+    if (filled) icons.push_back(POINT{client.left + cell * height + height / 2, client.top + height / 2});
+  }
+  return icons;
+}
+
+// trayicon [MS] [COUNT]: the last icon, once there are at least COUNT (default 1).
+int TrayIcon(const Arguments& args) {
+  unsigned long long timeout = 0, count = 1;
+  if (args.size() > 2 || (args.size() >= 1 && !ParseNumber(args[0], &timeout)) ||
+      (args.size() == 2 && !ParseNumber(args[1], &count)))
+    return 2;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const std::vector<POINT> icons = TrayIcons();
+    if (!icons.empty() && icons.size() >= count) {
+      std::printf("%ld %ld\n", icons.back().x, icons.back().y);
+      return 0;
+    }
+    if (GetTickCount() - start >= timeout) return 1;
+    Sleep(50);
+  }
+}
+
+int TrayIconCount(const Arguments& args) {
+  if (!args.empty()) return 2;
+  std::printf("%u\n", static_cast<unsigned>(TrayIcons().size()));
+  return 0;
+}
+
+// A popup menu as the screen shows it, once two readings 50 ms apart agree (at most 40).
+Picture SettledPicture(long long left, long long top, long long right, long long bottom) {
+  Picture last = ScreenRect(left, top, right, bottom);
+  for (int reading = 0; reading < 40 && !last.empty(); ++reading) {
+    Sleep(50);
+    Picture now = ScreenRect(left, top, right, bottom);
+    if (now.pixels == last.pixels) return now;
+    last = std::move(now);
+  }
+  return Picture();
+}
+
+template <typename Key>
+Key MostCommon(const std::vector<Key>& values) {
+  std::map<Key, int> counts;
+  Key best{};
+  int best_count = 0;
+  for (const Key& value : values)
+    if (++counts[value] > best_count) best_count = counts[value], best = value;
+  return best;
+}
+
+// The rows of a popup are found where ink is: a band is a run of pixel rows in which some
+// pixel of the text strip (x 30 to 59) differs from the strip's most common colour, with
+// gaps of up to two rows kept inside (the dots of "ё" and the breve of "й" stand apart
+// from their letters); every item, separators included, gives one band. For each band:
+//   ICON: pixels of the icon column (x 3 to 18, the band's rows and 3 more above and below)
+//         unlike that column's own colour, the most common one of its x over the popup;
+//   TICK: pixels of the same area darker than R + G + B = 200;
+//   DARKEST: the darkest pixel of the band's text strip, as R + G + B.
+int PopupLook(const Arguments& args) {
+  long long rect[4];
+  if (args.size() != 4 || !ParseNumbers(args, 0, 4, rect)) return 2;
+  const Picture popup = SettledPicture(rect[0], rect[1], rect[2], rect[3]);
+  if (popup.empty() || popup.width < 60 || popup.height < 8) return 1;
+  const int w = popup.width, h = popup.height;
+  std::vector<std::uint32_t> ring;
+  for (int x = 0; x < w; ++x) ring.push_back(popup.at(x, 0)), ring.push_back(popup.at(x, h - 1));
+  for (int y = 1; y < h - 1; ++y) ring.push_back(popup.at(0, y)), ring.push_back(popup.at(w - 1, y));
+  const std::uint32_t ring_colour = MostCommon(ring);
+  int ring_unlike = 0;
+  for (const std::uint32_t c : ring) ring_unlike += c != ring_colour;
+  std::printf("ring ");
+  PrintColour(ring_colour);
+  std::printf(" %d\n", ring_unlike);
+
+  std::vector<std::uint32_t> strip;
+  for (int y = 0; y < h; ++y)
+    for (int x = 30; x < 60; ++x) strip.push_back(popup.at(x, y));
+  const std::uint32_t back = MostCommon(strip);
+  std::vector<std::pair<int, int>> bands;
+  for (int y = 3; y <= h - 4; ++y) {
+    bool ink = false;
+    for (int x = 30; x < 60 && !ink; ++x) ink = popup.at(x, y) != back;
+    if (!ink) continue;
+    if (!bands.empty() && y - bands.back().second <= 2) {
+      bands.back().second = y + 1;
+    } else {
+      bands.push_back({y, y + 1});
+    }
+  }
+  std::uint32_t column[19] = {};
+  for (int x = 3; x < 19; ++x) {
+    std::vector<std::uint32_t> colours;
+    for (int y = 3; y <= h - 4; ++y) colours.push_back(popup.at(x, y));
+    column[x] = MostCommon(colours);
+  }
+  for (const auto& [top, bottom] : bands) {
+    int icon = 0, tick = 0;
+    for (int y = std::max(0, top - 3); y < std::min(h, bottom + 3); ++y)
+      for (int x = 3; x < 19; ++x) {
+        icon += popup.at(x, y) != column[x];
+        tick += Brightness(popup.at(x, y)) < 200;
+      }
+    std::uint32_t darkest = 765;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 30; x < 60; ++x) darkest = std::min(darkest, Brightness(popup.at(x, y)));
+    std::printf("band %d %d %d %d %u\n", top, bottom, icon, tick, darkest);
+  }
+  return 0;
+}
+
+// A number that changes whenever the picture in the rectangle changes (FNV-1a of its
+// pixels), once it has settled: a menu item drawn selected under the pointer changes it.
+int PictureSum(const Arguments& args) {
+  long long rect[4];
+  if (args.size() != 4 || !ParseNumbers(args, 0, 4, rect)) return 2;
+  const Picture picture = SettledPicture(rect[0], rect[1], rect[2], rect[3]);
+  if (picture.empty()) return 1;
+  std::uint32_t sum = 2166136261u;
+  for (const std::uint32_t pixel : picture.pixels) sum = (sum ^ pixel) * 16777619u;
+  std::printf("%08x\n", sum);
+  return 0;
+}
+
+// Where `part` lies in `whole` pixel for pixel: the top-left corner, or {-1, -1}.
+POINT FindPicture(const Picture& whole, const Picture& part) {
+  for (int y = 0; y + part.height <= whole.height; ++y)
+    for (int x = 0; x + part.width <= whole.width; ++x) {
+      bool same = true;
+      for (int py = 0; py < part.height && same; ++py)
+        same = std::equal(part.pixels.begin() + static_cast<std::ptrdiff_t>(py) * part.width,
+                          part.pixels.begin() + static_cast<std::ptrdiff_t>(py + 1) * part.width,
+                          whole.pixels.begin() + static_cast<std::ptrdiff_t>(y + py) * whole.width + x);
+      if (same) return POINT{x, y};
+    }
+  return POINT{-1, -1};
+}
+
+int FindText(const Arguments& args) {
+  long long rect[4];
+  if (args.size() != 5 || !ParseNumbers(args, 0, 4, rect)) return 2;
+  const Picture text = MenuTextPicture(args[4]);
+  const Picture screen = ScreenRect(rect[0], rect[1], rect[2], rect[3]);
+  if (text.empty() || screen.empty()) return 1;
+  const POINT at = FindPicture(screen, text);
+  if (at.x < 0) return 1;
+  std::printf("%lld %lld\n", rect[0] + at.x, rect[1] + at.y);
+  return 0;
+}
+
+int IconMatch(const Arguments& args) {
+  long long values[5];
+  if (args.size() != 5 || !ParseNumbers(args, 0, 5, values) || values[4] < 0 || values[4] > 0xFFFF) return 2;
+  const HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(static_cast<WORD>(values[4])));
   if (!icon) return 1;
   const int width = GetSystemMetrics(SM_CXICON), height = GetSystemMetrics(SM_CYICON);
-  return WritePicture(args[0], width, height, GetSysColor(COLOR_3DFACE),
-                      [&](HDC dc, RECT) { DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL); })
+  const Picture expected = DrawnPicture(width, height, GetSysColor(COLOR_3DFACE), [&](HDC dc, RECT) {
+    DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+  });
+  const Picture shown = ScreenRect(values[0], values[1], values[0] + values[2], values[1] + values[3]);
+  return !expected.empty() && shown.width == expected.width && shown.height == expected.height &&
+                 shown.pixels == expected.pixels
              ? 0
              : 1;
+}
+
+// --- Ekranix.exe's window 0 and its gadgets --------------------------------------------
+
+struct AppWindow {
+  HWND window;
+  DWORD pid;
+  bool visible;
+  int gadgets;
+};
+
+BOOL CALLBACK CollectAppWindows(HWND window, LPARAM context) {
+  wchar_t class_name[32] = L"";
+  GetClassNameW(window, class_name, 32);
+  if (std::wcscmp(class_name, L"WindowClass_0") != 0) return TRUE;
+  AppWindow found{window, 0, IsWindowVisible(window) != FALSE, 0};
+  GetWindowThreadProcessId(window, &found.pid);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++found.gadgets;
+  reinterpret_cast<std::vector<AppWindow>*>(context)->push_back(found);
+  return TRUE;
+}
+
+std::vector<AppWindow> AppWindows() {
+  std::vector<AppWindow> windows;
+  EnumWindows(CollectAppWindows, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+int AppWindowsList(const Arguments& args) {
+  if (!args.empty()) return 2;
+  for (const AppWindow& found : AppWindows())
+    std::printf("%llu\t%lu\t%d\t%d\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(found.window)),
+                static_cast<unsigned long>(found.pid), found.visible ? 1 : 0, found.gadgets);
+  return 0;
+}
+
+// Waits for a window 0 that is none of the excluded handles and has made its last gadget.
+int AppWindowOf(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.empty() || !ParseNumber(args[0], &timeout)) return 2;
+  std::vector<HWND> excluded;
+  for (size_t i = 1; i < args.size(); ++i) {
+    unsigned long long handle = 0;
+    if (!ParseNumber(args[i], &handle)) return 2;
+    excluded.push_back(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle)));
+  }
+  constexpr int kLastGadget = 13;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    for (const AppWindow& found : AppWindows())
+      if (std::find(excluded.begin(), excluded.end(), found.window) == excluded.end() &&
+          GetDlgItem(found.window, kLastGadget)) {
+        std::printf("%llu %lu\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(found.window)),
+                    static_cast<unsigned long>(found.pid));
+        return 0;
+      }
+    if (GetTickCount() - start >= timeout) return 1;
+    Sleep(20);
+  }
+}
+
+HWND ChildOf(const Arguments& args) {
+  unsigned long long id = 0;
+  if (args.size() != 2 || !ParseNumber(args[1], &id)) return nullptr;
+  const HWND window = FindNamedWindow(args[0]);
+  return window ? GetDlgItem(window, static_cast<int>(id)) : nullptr;
+}
+
+// Whether the thread of the window is in a menu's tracking loop: a right click on the tray
+// icon that arrives then opens nothing, since one menu is tracked at a time.
+int MenuMode(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+  const bool in_menu = (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0 || info.hwndMenuOwner != nullptr;
+  std::printf("%d\n", in_menu ? 1 : 0);
+  return 0;
+}
+
+// The control identifier of the child of the window that has the keyboard focus; -1 when
+// none of its children has it.
+int Focus(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+  const bool ours = info.hwndFocus && IsChild(window, info.hwndFocus);
+  std::printf("%ld\n", ours ? static_cast<long>(GetDlgCtrlID(info.hwndFocus)) : -1L);
+  return 0;
+}
+
+int State(const Arguments& args) {
+  const HWND control = ChildOf(args);
+  if (!control) return args.size() == 2 ? 1 : 2;
+  DWORD_PTR state = 0;
+  if (!SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state)) return 1;
+  std::printf("%lu\n", static_cast<unsigned long>(state));
+  return 0;
+}
+
+int Text(const Arguments& args) {
+  const HWND control = ChildOf(args);
+  if (!control) return args.size() == 2 ? 1 : 2;
+  std::wstring text(4096, L'\0');
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                           5000, &length))
+    return 1;
+  text.resize(static_cast<size_t>(length));
+  std::printf("%s\n", Utf8(text).c_str());
+  return 0;
+}
+
+// --- Screenshots: a known window in front, keys, the hotkeys, files --------------------
+
+int Show(const Arguments& args) {
+  long long values[4];
+  if (args.size() != 5 || !ParseNumbers(args, 0, 4, values)) return 2;
+  const int x = static_cast<int>(values[0]), y = static_cast<int>(values[1]);
+  const int width = static_cast<int>(values[2]), height = static_cast<int>(values[3]);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_TOPMOST);
+  const int inner_width = width - (frame.right - frame.left), inner_height = height - (frame.bottom - frame.top);
+  if (inner_width <= 0 || inner_height <= 0) return 2;
+  const ekranix::testing::PictureWindow shown(ekranix::testing::TestPattern(inner_width, inner_height), x - frame.left,
+                                              y - frame.top, WS_OVERLAPPEDWINDOW | WS_VISIBLE, args[4].c_str());
+  if (!shown.handle()) return 1;
+  RECT rect{};
+  GetWindowRect(shown.handle(), &rect);
+  std::printf("%ld %ld %ld %ld %s\n", rect.left, rect.top, rect.right, rect.bottom,
+              GetForegroundWindow() == shown.handle() ? "foreground" : "background");
+  std::fflush(stdout);
+  MSG message;
+  while (IsWindow(shown.handle()) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+int Tap(const Arguments& args) {
+  unsigned long long count = 0;
+  if (args.size() < 2 || !ParseNumber(args[0], &count) || count == 0 || count > 100) return 2;
+  std::vector<INPUT> inputs;
+  for (unsigned long long n = 0; n < count; ++n)
+    if (!KeyInputs(args, 1, &inputs)) return 2;
+  return Send(inputs) ? 0 : 1;
+}
+
+int Held(const Arguments& args) {
+  unsigned long long modifiers = 0, key = 0;
+  if (args.size() != 2 || !ParseNumber(args[0], &modifiers) || !ParseNumber(args[1], &key)) return 2;
+  if (RegisterHotKey(nullptr, 1, static_cast<UINT>(modifiers), static_cast<UINT>(key))) {
+    UnregisterHotKey(nullptr, 1);
+    return 1;
+  }
+  return 0;
+}
+
+// The names of the files in a folder (UTF-8) when there are at least `count` and every one
+// is complete; empty otherwise.
+std::vector<std::string> CompleteFiles(const std::wstring& folder, size_t count) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  bool all_complete = true;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const HANDLE file = CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      all_complete = false;
+      break;
+    }
+    CloseHandle(file);
+    names.push_back(Utf8(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  if (!all_complete || names.size() < count) names.clear();
+  return names;
+}
+
+int Complete(const Arguments& args) {
+  unsigned long long timeout = 0, count = 1;
+  if ((args.size() != 2 && args.size() != 3) || !ParseNumber(args[1], &timeout) ||
+      (args.size() == 3 && !ParseNumber(args[2], &count)))
+    return 2;
+  const DWORD start = GetTickCount();
+  do {
+    const std::vector<std::string> names = CompleteFiles(args[0], static_cast<size_t>(count));
+    if (!names.empty()) {
+      for (const std::string& name : names) std::printf("%s\n", name.c_str());
+      return 0;
+    }
+    Sleep(5);
+  } while (GetTickCount() - start < timeout);
+  return 1;
 }
 
 struct Command {
@@ -597,9 +1033,12 @@ constexpr Command kCommands[] = {
     {L"start", Start},     {L"wait", Wait},         {L"find", Find},          {L"post", Post},
     {L"windows", Windows}, {L"info", Info},         {L"control", Control},    {L"closebox", CloseBox},
     {L"type", Type},       {L"key", Key},           {L"toplevels", TopLevels}, {L"children", Children},
-    {L"kill", Kill},       {L"hold", Hold},         {L"shell", Shell},         {L"textpicture", TextPicture},
-    {L"iconpicture", IconPicture}, {L"refusetray", RefuseTray},
-    {L"menus", Menus},     {L"tempdir", TempDir},
+    {L"kill", Kill},       {L"hold", Hold},         {L"shell", Shell},         {L"refusetray", RefuseTray},
+    {L"menus", Menus},     {L"tempdir", TempDir},   {L"pixel", Pixel},        {L"trayicon", TrayIcon}, {L"trayicons", TrayIconCount},
+    {L"popuplook", PopupLook}, {L"findtext", FindText}, {L"picturesum", PictureSum}, {L"iconmatch", IconMatch},
+    {L"appwindow", AppWindowOf}, {L"appwindows", AppWindowsList}, {L"state", State}, {L"menumode", MenuMode}, {L"focus", Focus},
+    {L"text", Text},       {L"show", Show},         {L"tap", Tap},            {L"held", Held},
+    {L"complete", Complete},
 };
 
 }  // namespace

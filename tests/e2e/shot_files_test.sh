@@ -8,41 +8,38 @@
 #   5. the spin's JPEG quality 85 gives a baseline frame, 15 an extended-sequential one;
 #   6. a second copy started beside the first keeps running without the hotkeys, while the
 #      first takes the shots.
-# Runs inside the Wine session of the test run.
-set -uo pipefail
-. "$(dirname "$0")/shots_lib.sh"
-trap shots_cleanup EXIT
+. "$(dirname "$0")/lib.sh"
 
-make_scratch
-find_ini
-shots="$shots_scratch/shots"
+desktop_shell
+base="$work/base"
+shots="$base/shots"
 mkdir -p "$shots"
 
-# shoot_with PATHEKRAN EKRANTYPE JPGPAK: a program started with these settings takes one shot;
-# the program keeps running (program_pid).
+# shoot_with PATHEKRAN EKRANTYPE JPGPAK: a program started with these settings takes one
+# shot and keeps running.
 shoot_with() {
-  write_ini "$1" "$2" "$3"
-  start_program
+  write_shot_settings "$1" "$2" "$3"
+  program_start_shooting
   before=$(date +%s)
-  win "$helpers/sendkeys.exe" 44
+  press 44
 }
 
 # 1. No final backslash.
 shoot_with "$(windows_path "$shots")" 0 85
-names=$(complete_files "$shots_scratch") || fail "no file after PrintScreen"
+names=$(shots_wait "$base") || fail "no file after PrintScreen"
 after=$(date +%s)
 name=$(only_name "$names")
 stamps_between "$before" "$after" | sed 's/^/shots/; s/$/.BMP/' | grep -x "$name" >/dev/null ||
   fail "a folder box without backslash gave $name, not shotsHH_MM_SS.BMP"
-check_bmp "$shots_scratch/$name" 1920 1080
+check_bmp "$base/$name" 1920 1080
 [ -z "$(ls -A "$shots")" ] || fail "files went into the folder: $(ls -A "$shots")"
 echo "folder box without backslash: $name beside the folder"
-rm -f "$shots_scratch/$name"
-stop_program
+rm -f "$base/$name"
+program_exit
 
 # 2. EkranType 7: no option, BMP without extension.
 shoot_with "$(windows_path "$shots")\\" 7 85
-names=$(complete_files "$shots") || fail "no file after PrintScreen"
+names=$(shots_wait "$shots") || fail "no file after PrintScreen"
 after=$(date +%s)
 name=$(only_name "$names")
 stamps_between "$before" "$after" | grep -x "$name" >/dev/null || fail "EkranType 7 gave $name, not HH_MM_SS"
@@ -51,8 +48,8 @@ echo "EkranType 7: $name, a BMP without extension"
 rm -f "$shots/$name"
 
 # 3. Three PrintScreens in one SendInput call: three files, in the same second or not.
-shotkit tap 3 44 || fail "SendInput of three PrintScreens failed"
-names=$(complete_files "$shots" 3) || fail "three PrintScreens gave $(ls -A "$shots" | wc -l) files"
+press_times 3 44
+names=$(shots_wait "$shots" 3) || fail "three PrintScreens gave $(ls -A "$shots" | wc -l) files"
 after=$(date +%s)
 [ "$(printf '%s\n' "$names" | grep -c .)" = 3 ] || fail "three PrintScreens gave: $names"
 for name in $names; do
@@ -63,57 +60,60 @@ for name in $names; do
 done
 echo "three PrintScreens: $(printf '%s ' $names)"
 rm -f "$shots"/*
-stop_program
+program_exit
 
-# 4. A folder that does not exist; then it is made, and the next shot lands in it.
+# 4. A folder that does not exist; then a good folder typed into the folder box gets the
+# next shot. Shots are taken in the order of their keys: once the second has its file, the
+# first is over.
 missing="$shots/missing"
 shoot_with "$(windows_path "$missing")\\" 0 85
-sleep 2
+settings_show
+control_type 1 "$(windows_path "$shots")\\"
+press 44
+names=$(shots_wait "$shots") || fail "no shot into the good folder after one into a missing folder"
+name=$(only_name "$names")
 [ ! -e "$missing" ] || fail "the missing folder was made"
-[ -z "$(ls -A "$shots")" ] || fail "a missing folder gave $(ls -A "$shots")"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after a shot into a missing folder"
-mkdir "$missing"
-win "$helpers/sendkeys.exe" 44
-names=$(complete_files "$missing") || fail "no shot after the folder was made"
-echo "missing folder: no file, the program ran on; the next shot went to $(only_name "$names")"
-rm -rf "$missing"
-stop_program
+echo "missing folder: no file, the program ran on; the next shot went to $name"
+rm -f "$shots/$name"
+program_exit
 
 # 5. The spin's quality from the preference file decides the JPEG frame.
 for case in "85 c0 a_baseline" "15 c1 an_extended-sequential"; do
   read -r quality frame kind <<<"$case"
   shoot_with "$(windows_path "$shots")\\" 1 "$quality"
-  names=$(complete_files "$shots") || fail "no JPEG file with quality $quality"
+  names=$(shots_wait "$shots") || fail "no JPEG file with quality $quality"
   name=$(only_name "$names")
   [ "${name##*.}" = JPEG ] || fail "EkranType 1 gave $name"
   [ "$(jpeg_frame "$shots/$name")" = "$frame" ] || fail "quality $quality: frame $(jpeg_frame "$shots/$name"), not $frame"
   echo "quality $quality: $name has ${kind/_/ } frame"
   rm -f "$shots/$name"
-  stop_program
+  program_exit
 done
 
 # 6. Two copies.
-write_ini "$(windows_path "$shots")\\" 0 85
-start_program
+write_shot_settings "$(windows_path "$shots")\\" 0 85
+program_start_shooting
 first=$program_pid
-wine "$EKRANIX_EXE" </dev/null >/dev/null 2>&1 &
-second=$!
-program_pids+=("$second")
-sleep 4  # its start-up and its refused registrations
+first_window=$program_window
+program_start
+second=$program_pid
 kill -0 "$second" 2>/dev/null || fail "the second copy ended"
-win "$helpers/sendkeys.exe" 44
-names=$(complete_files "$shots") || fail "no shot with two copies running"
-sleep 1
-[ "$(ls -A "$shots" | wc -l)" = 1 ] || fail "two copies gave $(ls -A "$shots")"
+press 44
+names=$(shots_wait "$shots") || fail "no shot with two copies running"
+press 44
+names=$(shots_wait "$shots" 2) || fail "no second shot with two copies running"
+quiet_period 1
+[ "$(ls -A "$shots" | wc -l)" = 2 ] || fail "two copies gave $(ls -A "$shots")"
 rm -f "$shots"/*
 # The first copy ends: the hotkeys are free, the second copy did not take them and shoots nothing.
-kill "$first"
-wait "$first" 2>/dev/null
-shotkit held 0 44 && fail "PrintScreen is still held after the first copy ended"
-win "$helpers/sendkeys.exe" 44
-sleep 2
+program_window=$first_window program_pid=$first program_exit
+hotkey_taken 0 44 && fail "PrintScreen is still held after the first copy ended"
+press 44
+quiet_period 2
 [ -z "$(ls -A "$shots")" ] || fail "the second copy took a shot: $(ls -A "$shots")"
 kill -0 "$second" 2>/dev/null || fail "the second copy ended"
-stop_program "$second"
+program_pid=$second
+program_exit
 echo "two copies: the first took the shot, the second ran on without the hotkeys"
 echo "shot_files: all cases passed"

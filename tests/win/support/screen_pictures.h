@@ -35,6 +35,10 @@ Picture TestPattern(int width, int height);
 // The pixels of a bitmap (HBITMAP), top row first; empty when it is no bitmap.
 Picture BitmapPixels(HBITMAP bitmap);
 
+// What the screen shows in a rectangle, read through the display's device context (under
+// Wine, its own windows above every other X window); empty for an empty rectangle.
+Picture ScreenPixels(int left, int top, int width, int height);
+
 // A file's bytes (a Windows path); empty when it cannot be read.
 Bytes ReadWholeFileBytes(const std::wstring& path);
 

@@ -103,6 +103,24 @@ Picture BitmapPixels(HBITMAP bitmap) {
   return picture;
 }
 
+Picture ScreenPixels(int left, int top, int width, int height) {
+  if (width <= 0 || height <= 0) return Picture();
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  Picture picture;
+  if (memory && bitmap) {
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const bool copied = BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY) != FALSE;
+    SelectObject(memory, old);
+    if (copied) picture = BitmapPixels(bitmap);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (memory) DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return picture;
+}
+
 Bytes ReadWholeFileBytes(const std::wstring& path) {
   Bytes bytes;
   std::FILE* file = _wfopen(path.c_str(), L"rb");
