@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/screenshots.sh BUILD: how long a screenshot takes, from the SendInput PrintScreen
 # to the complete file (its writer has closed it), on the 1920 x 1080 x 24 Xvfb screen of a
-# Wine session showing a known picture (tests/e2e/shots_lib.sh), for:
+# Wine session showing a known picture (tests/e2e/lib.sh), for:
 #   Ekranix.exe      the program, its format and folder from the preference file, JPEG 85;
 #   bare program     tests/win/helpers/bare_shot.cpp: the same grab, the same libraries and
 #                    settings, none of the program's layers (on F24, running beside the
@@ -15,13 +15,16 @@ set -uo pipefail
 build=$(realpath -m "${1:-build}")
 export EKRANIX_BINARY_DIR="$build/win32" EKRANIX_EXE="$build/win32/Ekranix.exe"
 shots_count=${SHOTS:-21}
-. "$(cd "$(dirname "$0")" && pwd)/../tests/e2e/shots_lib.sh"
-trap shots_cleanup EXIT
+. "$(cd "$(dirname "$0")" && pwd)/../tests/e2e/lib.sh"
 
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then make_scratch /dev/shm; else make_scratch; fi
-find_ini
-show_known_picture "$shots_scratch/picture.png"
-shots="$shots_scratch/shots"
+scratch=$work
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/ekranix-bench.XXXXXX) || fail "no scratch folder"
+  at_exit 'rm -rf "$scratch"'
+fi
+desktop_shell
+show_known_picture "$scratch/picture.png"
+shots="$scratch/shots"
 mkdir -p "$shots"
 folder=$(windows_path "$shots")
 
@@ -33,32 +36,32 @@ median() {
 # One timed shot: prints "ms bytes name"; fails on a timeout.
 time_shot() {
   local out
-  out=$(win "$helpers/shotbench.exe" "$(windows_path "$1")" 1 "$2") || fail "a shot timed out: $out"
+  out=$(helper shotbench "$(windows_path "$1")" 1 "$2") || fail "a shot timed out: $out"
   printf '%s\n' "$out"
 }
 # shots_count timed shots of the program: shotbench's lines.
 time_shots() {
   local out
-  out=$(win "$helpers/shotbench.exe" "$folder" "$shots_count" 44) || fail "a shot timed out: $out"
+  out=$(helper shotbench "$folder" "$shots_count" 44) || fail "a shot timed out: $out"
   printf '%s\n' "$out"
 }
 
 # The program takes PrintScreen, the bare program F24 (any key takes the same road), both
 # running side by side; each round takes one shot with each, in turns which goes first, and
 # one with import, so that whatever else the machine does falls on all three alike.
-bare_folder="$shots_scratch/bare"
+bare_folder="$scratch/bare"
 mkdir -p "$bare_folder"
 declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio
 formats=(BMP JPEG PNG)
 for index in 0 1 2; do
   format=${formats[$index]}
-  write_ini "$folder\\" "$index" 85
-  start_program
-  wine "$helpers/bare_shot.exe" "${format,,}" "$(windows_path "$bare_folder")" 135 </dev/null >/dev/null 2>&1 &
+  write_shot_settings "$folder\\" "$index" 85
+  program_start_shooting
+  wine "$EKRANIX_BINARY_DIR/helpers/bare_shot.exe" "${format,,}" "$(windows_path "$bare_folder")" 135 </dev/null >/dev/null 2>&1 &
   bare=$!
   program_pids+=("$bare")
-  driver find class:EkranixBareShot 20000 >/dev/null || fail "the bare program did not start"
-  for _ in $(seq 100); do shotkit held 0 135 && break; sleep 0.1; done
+  wait_for 20000 "the bare program did not start" driver find class:EkranixBareShot >/dev/null
+  wait_for 20000 "the bare program did not take F24" hotkey_taken 0 135
   case $format in
     BMP) target="bmp3:$shots/import.bmp" options=() ;;
     JPEG) target="$shots/import.jpg" options=(-quality 80) ;;
@@ -95,7 +98,7 @@ for index in 0 1 2; do
   round_ratio[$format]=$(printf '%s\n' "${ratios[@]}" | median %.2f)
   driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
   wait "$bare" 2>/dev/null
-  stop_program
+  program_exit
   echo "bench: $format done" >&2
 done
 
@@ -122,8 +125,8 @@ peak_of_one_shot() {
   shots_count=1 time_shots >/dev/null
   peak_kb=$(rss VmHWM)
 }
-write_ini "$folder\\" 2 85
-start_program
+write_shot_settings "$folder\\" 2 85
+program_start_shooting
 tr '\0' ' ' <"/proc/$program_pid/cmdline" | grep 'Ekranix\.exe' >/dev/null || fail "process $program_pid is not Ekranix.exe"
 sleep 2
 peak_of_one_shot
@@ -131,7 +134,7 @@ first_idle=$idle_kb first_peak=$peak_kb
 shots_count=10 time_shots >/dev/null
 sleep 1
 peak_of_one_shot
-stop_program
+program_exit
 bitmap_kb=$((1920 * 1080 * 4 / 1024))
 rows_kb=$((1920 * 3 * 1080 / 1024))
 echo

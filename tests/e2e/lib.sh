@@ -60,6 +60,9 @@ fail() {
 # The driver is a Windows console program: its lines end in CR LF.
 driver() { wine "$EKRANIX_DRIVER" "$@" </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
+# helper NAME ARG...: one of the helper programs of the Windows tests (tests/win/helpers).
+helper() { wine "${EKRANIX_BINARY_DIR:?}/helpers/$1.exe" "${@:2}" </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
 # Paths: a Unix path as Wine's Z: drive shows it, and a Windows path on the Unix side.
 windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 unix_path() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
