@@ -6,6 +6,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <share.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -13,6 +14,7 @@
 #include "runtime/wide_text.h"
 #else
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #endif
 
 namespace ekranix::runtime {
@@ -44,6 +46,28 @@ void ClearErrors() {
   errno = 0;
 #ifdef _WIN32
   _doserrno = 0;
+#endif
+}
+
+// Less than this left for the program on the file's disk, after a write failed, is a full
+// disk: the failed write used up what there was.
+constexpr unsigned long long kNearlyFullBytes = 64 * 1024;
+
+// Whether the disk of a file has (nearly) no room left for this program, as the system
+// reports it. A C library may lose a full disk's code on the way (Wine's sets EINVAL), while
+// the disk still says so.
+bool DiskOfFileIsFull(const FileName& name) {
+#ifdef _WIN32
+  const std::size_t last = name.find_last_of(L"\\/");
+  const FileName folder = last == FileName::npos ? FileName(L".\\") : name.substr(0, last + 1);
+  ULARGE_INTEGER available{};
+  return GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) && available.QuadPart < kNearlyFullBytes;
+#else
+  const std::size_t last = name.find_last_of('/');
+  const FileName folder = last == FileName::npos ? FileName(".") : name.substr(0, last + 1);
+  struct statvfs disk {};
+  return statvfs(folder.c_str(), &disk) == 0 &&
+         static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNearlyFullBytes;
 #endif
 }
 
@@ -153,6 +177,7 @@ int CloseWrittenFile(std::FILE* file, bool written) {
   if (written) ClearErrors();
   if (std::fclose(file) != 0 && error == FILE_WRITE_OK) error = ErrorOfFailedCall();
   if (error == FILE_WRITE_OK && !written) error = FILE_WRITE_FAILED;
+  if (error == FILE_WRITE_FAILED && regular && !name.empty() && DiskOfFileIsFull(name)) error = FILE_WRITE_DISK_FULL;
   state.last_error = error;
   if (error == FILE_WRITE_OK) return 1;
   if (regular && !name.empty()) DeleteFileNamed(name);
