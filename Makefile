@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CTEST_FLAGS ?=
 
-.PHONY: all setup build test run bench fuzz icons clean
+.PHONY: all setup build test stress run bench fuzz icons clean
 
 all: build
 
@@ -23,6 +23,10 @@ build: setup
 # One CTest run over the three trees, ending with CTest's summary.
 test: build
 	@ctest --test-dir $(BUILD) -j$(JOBS) --output-on-failure $(CTEST_FLAGS)
+
+# make test again and again with every core busy: STRESS_RUNS times (default 3).
+stress: setup
+	@scripts/stress-test $(or $(STRESS_RUNS),3)
 
 run: build
 	@scripts/run $(BUILD)

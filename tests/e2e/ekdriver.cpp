@@ -490,20 +490,25 @@ int Shell(const Arguments& args) {
   return Find({L"class:Shell_TrayWnd", args[0]});
 }
 
+// Dispatches this thread's messages for timeout_ms.
+void DispatchMessagesFor(DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout_ms) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms - elapsed, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+}
+
 int Hold(const Arguments& args) {
   unsigned long long timeout = 0;
   if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
   const HWND window = CreateWindowExW(0, L"Static", L"ekdriver hold", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                       nullptr, nullptr);
   if (!window) return 1;
-  const DWORD start = GetTickCount();
-  for (;;) {
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout) - elapsed, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
+  DispatchMessagesFor(static_cast<DWORD>(timeout));
   DestroyWindow(window);
   return 0;
 }
@@ -539,14 +544,7 @@ int RefuseTray(const Arguments& args) {
   if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return 1;
   std::printf("ready\n");
   std::fflush(stdout);
-  const DWORD start = GetTickCount();
-  for (;;) {
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout) - elapsed, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
+  DispatchMessagesFor(static_cast<DWORD>(timeout));
   DestroyWindow(tray);
   std::printf("refused %d %d\n", refused.all, refused.adds);
   return 0;

@@ -96,8 +96,9 @@ class ScreenshotsTest : public ::testing::Test {
   }
 };
 
-// Runs first: nothing registers an encoder before it.
-TEST_F(ScreenshotsTest, SaveLastGrab_RegistersTheJpegAndPngEncodersItNeeds) {
+// Encoder registration is process-wide: this runs alone in a process of its own, started by
+// the test after it, where nothing has registered an encoder yet.
+TEST_F(ScreenshotsTest, DISABLED_AloneInItsProcess_SaveLastGrab_RegistersTheEncodersItNeeds) {
   ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_JPEG), nullptr);
   ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
   ShotFolder folder;
@@ -110,6 +111,16 @@ TEST_F(ScreenshotsTest, SaveLastGrab_RegistersTheJpegAndPngEncodersItNeeds) {
   EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);
   EXPECT_NE(SaveLastGrab(folder.text() + "b.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
   EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);  // registered once
+}
+
+TEST(ScreenshotsInAFreshProcess, SaveLastGrab_RegistersTheJpegAndPngEncodersItNeeds) {
+  wchar_t self[MAX_PATH] = L"";
+  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  EXPECT_EQ(RunWindowsProgram(self,
+                              L"--gtest_also_run_disabled_tests "
+                              L"--gtest_filter=ScreenshotsTest.DISABLED_AloneInItsProcess_*",
+                              120000),
+            0);
 }
 
 TEST_F(ScreenshotsTest, GrabScreenRect_CopiesWhatTheScreenShowsThere) {
