@@ -86,7 +86,7 @@ if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
   write_shot_settings "$(windows_path "$small")\\" 0 85
   program_start_shooting
   press 44
-  line=$(balloon_saying "$(windows_path "$small")\\" "нет места")
+  line=$(balloon_saying "$(windows_path "$small")\\" "Нет места на диске")
   [ -z "$(ls -A "$small")" ] || fail "the write on the full file system left $(ls -l "$small")"
   echo "a write on a full file system of 1 MiB left no file: \"$(cut -f3 <<<"$line")\""
   program_exit
