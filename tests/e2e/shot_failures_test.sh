@@ -6,7 +6,9 @@
 #      the folder box names a good folder, the next PrintScreen writes its file there;
 #   2. a write that fails half-way leaves no file: the program under a file-size limit
 #      smaller than a shot, and (where the session may mount one) on a small file system
-#      that fills up, whose balloon says the disk is full.
+#      that fills up, whose balloon says the disk is full;
+#   3. (where the session may mount one) a folder on a read-only file system: the balloon
+#      says there is no access to it.
 # Hotkeys are handled in the order they came: once a shot pressed after a failed one has its
 # file, the failed one is over. The balloon is raised after the failed file is deleted.
 . "$(dirname "$0")/lib.sh"
@@ -90,7 +92,16 @@ if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
   [ -z "$(ls -A "$small")" ] || fail "the write on the full file system left $(ls -l "$small")"
   echo "a write on a full file system of 1 MiB left no file: \"$(cut -f3 <<<"$line")\""
   program_exit
+
+  # 3. A folder that cannot be written.
+  mount -o remount,ro "$small" || fail "cannot make the small file system read-only"
+  program_start_shooting
+  press 44
+  line=$(balloon_saying "$(windows_path "$small")\\" "Нет доступа к папке")
+  [ -z "$(ls -A "$small")" ] || fail "the read-only folder holds $(ls -l "$small")"
+  echo "a shot into a read-only folder: \"$(cut -f3 <<<"$line")\""
+  program_exit
 else
-  echo "(no tmpfs can be mounted here: the full file system is not tried)"
+  echo "(no tmpfs can be mounted here: the full and the read-only file system are not tried)"
 fi
 echo "shot failures: all cases passed"
