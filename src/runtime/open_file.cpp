@@ -1,12 +1,12 @@
 #include "runtime/open_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <share.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -14,7 +14,6 @@
 #include "runtime/wide_text.h"
 #else
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #endif
 
 namespace ekranix::runtime {
@@ -29,7 +28,12 @@ using FileName = std::string;
 
 struct OpenFileState {
   // The files open for writing and their names, so that a failed one can be deleted.
-  std::vector<std::pair<std::FILE*, FileName>> open;
+  struct OpenFile {
+    std::FILE* file;
+    FileName name;     // as the system was given it
+    std::string path;  // as the caller gave it
+  };
+  std::vector<OpenFile> open;
   FileWriteError last_error = FILE_WRITE_OK;
 } state;
 
@@ -56,19 +60,11 @@ constexpr unsigned long long kNearlyFullBytes = 64 * 1024;
 // Whether the disk of a file has (nearly) no room left for this program, as the system
 // reports it. A C library may lose a full disk's code on the way (Wine's sets EINVAL), while
 // the disk still says so.
-bool DiskOfFileIsFull(const FileName& name) {
-#ifdef _WIN32
-  const std::size_t last = name.find_last_of(L"\\/");
-  const FileName folder = last == FileName::npos ? FileName(L".\\") : name.substr(0, last + 1);
-  ULARGE_INTEGER available{};
-  return GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) && available.QuadPart < kNearlyFullBytes;
-#else
-  const std::size_t last = name.find_last_of('/');
-  const FileName folder = last == FileName::npos ? FileName(".") : name.substr(0, last + 1);
-  struct statvfs disk {};
-  return statvfs(folder.c_str(), &disk) == 0 &&
-         static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNearlyFullBytes;
-#endif
+bool DiskOfFileIsFull(const std::string& path) {
+  const std::size_t last = path.find_last_of("\\/");
+  const std::string folder = last == std::string::npos ? std::string(".") : path.substr(0, last + 1);
+  const std::int64_t free_bytes = FreeBytesOnDisk(folder);
+  return free_bytes >= 0 && static_cast<unsigned long long>(free_bytes) < kNearlyFullBytes;
 }
 
 void DeleteFileNamed(const FileName& name) {
@@ -151,7 +147,7 @@ std::FILE* OpenFileForWriting(const char* path) {
     state.last_error = ErrorOfFailedCall();
     return nullptr;
   }
-  state.open.emplace_back(file, std::move(name));
+  state.open.push_back({file, std::move(name), path});
   state.last_error = FILE_WRITE_OK;
   return file;
 }
@@ -166,9 +162,11 @@ int CloseWrittenFile(std::FILE* file, bool written) {
 #else
   const bool regular = true;  // a device name (NUL) cannot be deleted
 #endif
+  std::string path;
   for (auto it = state.open.begin(); it != state.open.end(); ++it) {
-    if (it->first != file) continue;
-    name = std::move(it->second);
+    if (it->file != file) continue;
+    name = std::move(it->name);
+    path = std::move(it->path);
     state.open.erase(it);
     break;
   }
@@ -177,7 +175,7 @@ int CloseWrittenFile(std::FILE* file, bool written) {
   if (written) ClearErrors();
   if (std::fclose(file) != 0 && error == FILE_WRITE_OK) error = ErrorOfFailedCall();
   if (error == FILE_WRITE_OK && !written) error = FILE_WRITE_FAILED;
-  if (error == FILE_WRITE_FAILED && regular && !name.empty() && DiskOfFileIsFull(name)) error = FILE_WRITE_DISK_FULL;
+  if (error == FILE_WRITE_FAILED && regular && !name.empty() && DiskOfFileIsFull(path)) error = FILE_WRITE_DISK_FULL;
   state.last_error = error;
   if (error == FILE_WRITE_OK) return 1;
   if (regular && !name.empty()) DeleteFileNamed(name);

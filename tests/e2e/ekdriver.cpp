@@ -547,22 +547,29 @@ LRESULT CALLBACK RefusingTrayProc(HWND window, UINT message, WPARAM wparam, LPAR
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-int RefuseTray(const Arguments& args) {
-  unsigned long long timeout = 0;
-  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+// A stand-in for the shell's tray window, answering with `procedure`, in front of Wine's for
+// `timeout` ms: prints "ready" once in front. false when it could not get there.
+bool RunStandInTray(WNDPROC procedure, unsigned long long timeout) {
   WNDCLASSW window_class{};
-  window_class.lpfnWndProc = RefusingTrayProc;
+  window_class.lpfnWndProc = procedure;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = L"Shell_TrayWnd";
-  if (!RegisterClassW(&window_class)) return 1;
+  if (!RegisterClassW(&window_class)) return false;
   const HWND tray = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     window_class.hInstance, nullptr);
   // The shell library asks for the first window of the class: this one has to be it.
-  if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return 1;
+  if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return false;
   std::printf("ready\n");
   std::fflush(stdout);
   DispatchMessagesFor(static_cast<DWORD>(timeout));
   DestroyWindow(tray);
+  return true;
+}
+
+int RefuseTray(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+  if (!RunStandInTray(RefusingTrayProc, timeout)) return 1;
   std::printf("refused %d %d\n", refused.all, refused.adds);
   return 0;
 }
@@ -954,6 +961,22 @@ int Text(const Arguments& args) {
 
 // --- Screenshots: a known window in front, keys, the hotkeys, files --------------------
 
+// Prints "LEFT TOP RIGHT BOTTOM foreground|background" of a shown window, then serves its
+// messages until it is closed.
+int PrintPlaceAndServe(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  std::printf("%ld %ld %ld %ld %s\n", rect.left, rect.top, rect.right, rect.bottom,
+              GetForegroundWindow() == window ? "foreground" : "background");
+  std::fflush(stdout);
+  MSG message;
+  while (IsWindow(window) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
 int Show(const Arguments& args) {
   long long values[4];
   if (args.size() != 5 || !ParseNumbers(args, 0, 4, values)) return 2;
@@ -966,17 +989,7 @@ int Show(const Arguments& args) {
   const ekranix::testing::PictureWindow shown(ekranix::testing::TestPattern(inner_width, inner_height), x - frame.left,
                                               y - frame.top, WS_OVERLAPPEDWINDOW | WS_VISIBLE, args[4].c_str());
   if (!shown.handle()) return 1;
-  RECT rect{};
-  GetWindowRect(shown.handle(), &rect);
-  std::printf("%ld %ld %ld %ld %s\n", rect.left, rect.top, rect.right, rect.bottom,
-              GetForegroundWindow() == shown.handle() ? "foreground" : "background");
-  std::fflush(stdout);
-  MSG message;
-  while (IsWindow(shown.handle()) && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
+  return PrintPlaceAndServe(shown.handle());
 }
 
 // --- Balloons, tooltips, window states, folders and libraries (shot failures, window shots)
@@ -1024,17 +1037,7 @@ int ShowIn(const Arguments& args) {
   };
   if (!ekranix::testing::PumpMessagesUntil(in_state, 10000)) return 1;
   ekranix::testing::LetTheScreenSettle();
-  RECT rect{};
-  GetWindowRect(shown.handle(), &rect);
-  std::printf("%ld %ld %ld %ld %s\n", rect.left, rect.top, rect.right, rect.bottom,
-              GetForegroundWindow() == shown.handle() ? "foreground" : "background");
-  std::fflush(stdout);
-  MSG message;
-  while (IsWindow(shown.handle()) && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return 0;
+  return PrintPlaceAndServe(shown.handle());
 }
 
 // pictures: prints the user's Pictures folder as the system gives it, ending in a backslash.
@@ -1093,27 +1096,8 @@ LRESULT CALLBACK SlowTrayProc(HWND window, UINT message, WPARAM wparam, LPARAM l
 int SlowTray(const Arguments& args) {
   unsigned long long timeout = 0;
   if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
-  passed.real = FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (!passed.real) return 1;
-  WNDCLASSW window_class{};
-  window_class.lpfnWndProc = SlowTrayProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"Shell_TrayWnd";
-  if (!RegisterClassW(&window_class)) return 1;
-  const HWND tray = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    window_class.hInstance, nullptr);
-  if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return 1;
-  std::printf("ready\n");
-  std::fflush(stdout);
-  const DWORD start = GetTickCount();
-  for (;;) {
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout) - elapsed, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-  DestroyWindow(tray);
+  passed.real = FindWindowW(L"Shell_TrayWnd", nullptr);  // Wine's, before the stand-in is made
+  if (!passed.real || !RunStandInTray(SlowTrayProc, timeout)) return 1;
   std::printf("passed %d %d\n", passed.all, passed.adds);
   return 0;
 }
