@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 CTEST_FLAGS ?=
 
-.PHONY: all setup build test stress run bench fuzz icons clean
+.PHONY: all setup build test stress run bench fuzz icons dist clean
 
 all: build
 
@@ -36,6 +36,11 @@ bench: build
 
 fuzz: build
 	@scripts/fuzz $(BUILD)
+
+# dist/Ekranix-VERSION-win32.zip, the same bytes from the same commit (scripts/dist).
+dist: setup
+	@cmake --preset win32 -B $(BUILD)/win32 >/dev/null
+	@cmake --build $(BUILD)/win32 -j$(JOBS) --target dist
 
 # Draws the five icon files again from tools/icongen.cpp.
 icons: build

@@ -14,16 +14,68 @@ target_link_libraries(ekranix_deps INTERFACE ${deps}/lib/libpng16.a ${deps}/lib/
 set(windows_libraries user32 gdi32 comctl32 shell32 ole32 advapi32 uuid)
 set(static_flags -static -static-libgcc -static-libstdc++)
 
+# The version of project() in one place: a header for the .rc file and the program's texts,
+# and the manifest, both written into the build folder.
+foreach(part MAJOR MINOR PATCH TWEAK)
+  if(PROJECT_VERSION_${part} STREQUAL "")
+    set(version_${part} 0)
+  else()
+    set(version_${part} ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+set(EKRANIX_VERSION_NUMBERS "${version_MAJOR},${version_MINOR},${version_PATCH},${version_TWEAK}")
+set(EKRANIX_VERSION_QUAD "${version_MAJOR}.${version_MINOR}.${version_PATCH}.${version_TWEAK}")
+set(version_dir ${CMAKE_BINARY_DIR}/generated/version)
+configure_file(${CMAKE_SOURCE_DIR}/resources/ekranix_version.h.in ${version_dir}/ekranix_version.h @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/resources/ekranix.manifest.in ${version_dir}/ekranix.manifest @ONLY)
+
+# The PE header every program of this tree gets, as a group of linker options each, with
+# what turns the group off where the linker would otherwise give it by default (the
+# build.executable tests link a small program without each group in turn):
+#   tsaware        terminal-server aware: no per-user compatibility shims on terminal servers
+#   large_address  large-address aware: 4 GiB of address space on 64-bit Windows, which the
+#                  grab of an 8K screen and its image need
+#   subsystem, os  version 6.1, Windows 7, the oldest system the manifest names; with 4.0
+#                  Windows treats the program as one made before Vista
+#   dynamicbase    address space layout randomisation, with the relocations kept
+#   nxcompat       data execution prevention
+#   timestamp      no link time in the header, so the same sources give the same file
+set(pe_groups tsaware large_address subsystem os dynamicbase nxcompat timestamp)
+set(pe_on_tsaware -Wl,--tsaware)
+set(pe_on_large_address -Wl,--large-address-aware)
+set(pe_on_subsystem -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1)
+set(pe_on_os -Wl,--major-os-version,6 -Wl,--minor-os-version,1)
+set(pe_on_dynamicbase -Wl,--dynamicbase)
+set(pe_off_dynamicbase -Wl,--disable-dynamicbase)
+set(pe_on_nxcompat -Wl,--nxcompat)
+set(pe_off_nxcompat -Wl,--disable-nxcompat)
+set(pe_on_timestamp -Wl,--no-insert-timestamp)
+set(pe_off_timestamp -Wl,--insert-timestamp)
+set(pe_flags)
+foreach(group IN LISTS pe_groups)
+  list(APPEND pe_flags ${pe_on_${group}})
+endforeach()
+# The option check-executable names when the group is missing.
+set(pe_check_tsaware --tsaware)
+set(pe_check_large_address --large-address-aware)
+set(pe_check_subsystem --major-subsystem-version)
+set(pe_check_os --major-os-version)
+set(pe_check_dynamicbase --dynamicbase)
+set(pe_check_nxcompat --nxcompat)
+set(pe_check_timestamp --no-insert-timestamp)
+
 add_library(ekranix_core STATIC ${EKRANIX_PORTABLE_SOURCES} ${EKRANIX_WINDOWS_SOURCES} ${EKRANIX_ICON_SOURCE})
-target_include_directories(ekranix_core PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/resources)
+target_include_directories(ekranix_core PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/resources ${version_dir})
 # Windows 7 is the oldest system we run on: newer functions are looked up by name.
 target_compile_definitions(ekranix_core PUBLIC _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX STRICT)
 target_link_libraries(ekranix_core PUBLIC ekranix_deps ${windows_libraries})
-target_link_options(ekranix_core PUBLIC ${static_flags})
+target_link_options(ekranix_core PUBLIC ${static_flags} ${pe_flags})
 
 add_executable(Ekranix WIN32 ${CMAKE_SOURCE_DIR}/src/app/main_win.cpp ${CMAKE_SOURCE_DIR}/resources/ekranix.rc)
 target_link_libraries(Ekranix PRIVATE ekranix_core)
 set_target_properties(Ekranix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/ekranix.rc PROPERTIES OBJECT_DEPENDS
+  "${version_dir}/ekranix_version.h;${version_dir}/ekranix.manifest;${CMAKE_SOURCE_DIR}/resources/camera.ico")
 target_link_options(Ekranix PRIVATE -s)
 
 # One Wine session for the whole test run; Windows tests take turns on its display.
@@ -93,5 +145,49 @@ foreach(script IN LISTS e2e_scripts)
   ekranix_wine_test(e2e.${short} bash ${script})
 endforeach()
 
-# The shipped file itself: its kind, its imports, its resources.
-add_test(NAME build.executable COMMAND ${EKRANIX_HARNESS}/check-executable $<TARGET_FILE:Ekranix>)
+# The zip a user downloads: `make dist` writes dist/Ekranix-VERSION-win32.zip from this
+# tree's Ekranix.exe (a release build, stripped); dist.unpacked makes it twice, unpacks it
+# and runs the screenshot test on the unpacked program.
+add_custom_target(dist
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/dist $<TARGET_FILE:Ekranix> ${PROJECT_VERSION}
+          ${CMAKE_SOURCE_DIR}/dist/Ekranix-${PROJECT_VERSION}-win32.zip
+  VERBATIM)
+add_dependencies(dist Ekranix)
+ekranix_wine_test(dist.unpacked bash ${CMAKE_SOURCE_DIR}/tests/dist/unpacked_test.sh)
+set_property(TEST dist.unpacked APPEND PROPERTY ENVIRONMENT "EKRANIX_VERSION=${PROJECT_VERSION}"
+  "EKRANIX_VERSION_QUAD=${EKRANIX_VERSION_QUAD}"
+  "EKRANIX_SHOT_TEST=${CMAKE_SOURCE_DIR}/tests/e2e/screenshots_test.sh")
+
+# The shipped file itself: its kind, its imports, its resources, its header, its version.
+add_test(NAME build.executable COMMAND ${EKRANIX_HARNESS}/check-executable $<TARGET_FILE:Ekranix>
+         ${EKRANIX_VERSION_QUAD})
+
+# That check tells a program linked without the options from one linked with them: a program
+# of a few lines with Ekranix.exe's resources passes with every group (and -s), and fails,
+# naming exactly what is missing, without one group, without -s, and without all of them.
+add_library(plain_program_objects OBJECT ${EKRANIX_HARNESS}/plain_program.c ${CMAKE_SOURCE_DIR}/resources/ekranix.rc)
+target_include_directories(plain_program_objects PRIVATE ${CMAKE_SOURCE_DIR}/resources ${version_dir})
+set(pe_on_strip -s)
+set(pe_check_strip -s)
+foreach(case all ${pe_groups} strip any)
+  set(flags)
+  set(missing)
+  foreach(group IN LISTS pe_groups ITEMS strip)
+    if(case STREQUAL "all" OR (NOT case STREQUAL "any" AND NOT group STREQUAL case))
+      list(APPEND flags ${pe_on_${group}})
+    else()
+      list(APPEND flags ${pe_off_${group}})
+      list(APPEND missing ${pe_check_${group}})
+    endif()
+  endforeach()
+  add_executable(plain_${case} WIN32 $<TARGET_OBJECTS:plain_program_objects>)
+  target_link_options(plain_${case} PRIVATE ${flags})
+  set_target_properties(plain_${case} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plain)
+  if(case STREQUAL "all")
+    add_test(NAME build.executable.plain COMMAND ${EKRANIX_HARNESS}/check-executable $<TARGET_FILE:plain_${case}>
+             ${EKRANIX_VERSION_QUAD})
+  else()
+    add_test(NAME build.executable.without_${case}
+             COMMAND ${EKRANIX_HARNESS}/check-executable-rejects $<TARGET_FILE:plain_${case}> ${missing})
+  endif()
+endforeach()

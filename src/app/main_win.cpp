@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "app/tray_menu.h"
+#include "ekranix_version.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "imaging/jpeg_encoder.h"
@@ -99,8 +100,8 @@ void StartUp() {
   const std::intptr_t picture =
       imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
   if (!runtime::AddTrayIconWhenShellIsReady(APP_TRAY_ICON, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
-                                            kTrayWaitMs, "Ekranix v1.0")) {
-    runtime::ShowMessage("Ekranix v1.0", "Не удалось создать иконку в трее", kErrorIcon);
+                                            kTrayWaitMs, EKRANIX_NAME_AND_VERSION)) {
+    runtime::ShowMessage(EKRANIX_NAME_AND_VERSION, "Не удалось создать иконку в трее", kErrorIcon);
     ShutDown();
   }
 

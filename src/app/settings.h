@@ -31,6 +31,7 @@ struct Settings {
 // The process-wide record: valid from LoadSettings to the end of the process.
 Settings& CurrentSettings();
 
+// A fixed name, not the program's version: a later version finds the settings of this one.
 constexpr char INI_FILE_NAME[] = "Ekranix v1.0.ini";
 
 // The preference file's full name, set once at start-up.

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
+#include "ekranix_version.h"
 #include "integration/registry.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"
@@ -12,7 +13,7 @@ namespace ekranix::app {
 
 namespace {
 
-constexpr char kTitle[] = "Настройки Ekranix v1.0";
+constexpr char kTitle[] = "Настройки " EKRANIX_NAME_AND_VERSION;
 // Screen-centred, created hidden, title bar with close box and system menu, fixed size.
 constexpr std::uint32_t kFlags = 0x10C80001;
 constexpr int kInnerWidth = 383;

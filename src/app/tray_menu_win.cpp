@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/settings_window.h"
+#include "ekranix_version.h"
 #include "runtime/popup_menus.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"
@@ -34,7 +35,7 @@ void OpenScreenshotFolder() {
 }  // namespace
 
 std::string AboutText() {
-  return "Ekranix v1.0 — программа для снятия скриншотов с экрана компьютера\n"
+  return EKRANIX_NAME_AND_VERSION " — программа для снятия скриншотов с экрана компьютера\n"
          "PrintScreen — весь экран, Ctrl+PrintScreen — активное окно.\n"
          "Написана на C++17, собрана MinGW-w64 (i686) для Windows 7 и новее, проверена под Wine.\n"
          "Форматы снимков: BMP, JPEG (libjpeg-turbo), PNG (libpng и zlib).";

@@ -317,14 +317,19 @@ void PrintRect(const RECT& rect) {
   std::printf("%ld %ld %ld %ld", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
+// The window's rectangle and its client area, both on the screen.
+void ScreenRects(HWND window, RECT* outer, RECT* client) {
+  GetWindowRect(window, outer);
+  GetClientRect(window, client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(client), 2);
+}
+
 int Info(const Arguments& args) {
   if (args.size() != 1) return 2;
   const HWND window = FindNamedWindow(args[0]);
   if (!window) return 1;
   RECT outer{}, client{};
-  GetWindowRect(window, &outer);
-  GetClientRect(window, &client);
-  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  ScreenRects(window, &outer, &client);
   wchar_t title[512] = L"";
   GetWindowTextW(window, title, 512);
   std::printf("%d\t", IsWindowVisible(window) ? 1 : 0);
@@ -356,9 +361,7 @@ int CloseBox(const Arguments& args) {
   const HWND window = FindNamedWindow(args[0]);
   if (!window) return 1;
   RECT outer{}, client{};
-  GetWindowRect(window, &outer);
-  GetClientRect(window, &client);
-  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  ScreenRects(window, &outer, &client);
   for (LONG y = outer.top; y < client.top; ++y) {
     LONG first = -1, last = -1;
     for (LONG x = outer.right - 1; x >= outer.left; --x) {
@@ -665,9 +668,8 @@ std::vector<POINT> TrayIcons() {
   std::vector<POINT> icons;
   const HWND tray = FindWindowW(nullptr, L"Wine System Tray");
   if (!tray || !IsWindowVisible(tray)) return icons;
-  RECT client{};
-  GetClientRect(tray, &client);
-  MapWindowPoints(tray, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT outer{}, client{};
+  ScreenRects(tray, &outer, &client);
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (height <= 0 || width < height) return icons;
   const Picture cells = ScreenRect(client.left, client.top, client.right, client.bottom);
@@ -909,15 +911,20 @@ HWND ChildOf(const Arguments& args) {
   return window ? GetDlgItem(window, static_cast<int>(id)) : nullptr;
 }
 
+// What the system knows of the input state of the named window's thread.
+bool GuiThreadOf(const std::wstring& name, HWND* window, GUITHREADINFO* info) {
+  *window = FindNamedWindow(name);
+  info->cbSize = sizeof *info;
+  return *window && GetGUIThreadInfo(GetWindowThreadProcessId(*window, nullptr), info);
+}
+
 // Whether the thread of the window is in a menu's tracking loop: a right click on the tray
 // icon that arrives then opens nothing, since one menu is tracked at a time.
 int MenuMode(const Arguments& args) {
   if (args.size() != 1) return 2;
-  const HWND window = FindNamedWindow(args[0]);
-  if (!window) return 1;
+  HWND window = nullptr;
   GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+  if (!GuiThreadOf(args[0], &window, &info)) return 1;
   const bool in_menu = (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0 || info.hwndMenuOwner != nullptr;
   std::printf("%d\n", in_menu ? 1 : 0);
   return 0;
@@ -927,11 +934,9 @@ int MenuMode(const Arguments& args) {
 // none of its children has it.
 int Focus(const Arguments& args) {
   if (args.size() != 1) return 2;
-  const HWND window = FindNamedWindow(args[0]);
-  if (!window) return 1;
+  HWND window = nullptr;
   GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+  if (!GuiThreadOf(args[0], &window, &info)) return 1;
   const bool ours = info.hwndFocus && IsChild(window, info.hwndFocus);
   std::printf("%ld\n", ours ? static_cast<long>(GetDlgCtrlID(info.hwndFocus)) : -1L);
   return 0;

@@ -13,6 +13,7 @@
 using namespace ekranix::integration;
 using ekranix::runtime::EventMessageWParam;
 using ekranix::testing::HelperProgramPath;
+using ekranix::testing::RunTestsInFreshProcess;
 using ekranix::testing::RunWindowsProgram;
 
 namespace {
@@ -42,7 +43,9 @@ bool CombinationIsFree(HWND window, UINT modifiers, UINT key) {
 }
 
 // Must run before any other test of this program: nothing has called HotkeyInit yet.
-TEST(HotkeysBeforeInit, RegisterIsRefused_AndNoSlotExists) {
+// The hotkey table is process-wide: this runs alone in a process of its own, started by the
+// test after it, where nothing has called HotkeyInit yet.
+TEST(HotkeysBeforeInit, DISABLED_AloneInItsProcess_RegisterIsRefused_AndNoSlotExists) {
   const HWND window = MakeWindow(L"before");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(HotkeyRegister(window, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), HOTKEY_BAD_ARGUMENTS);
@@ -53,6 +56,10 @@ TEST(HotkeysBeforeInit, RegisterIsRefused_AndNoSlotExists) {
   EXPECT_EQ(HotkeyWaitEvent(), WM_HOTKEY);
   EXPECT_EQ(EventMessageWParam(), 0u);
   DestroyWindow(window);
+}
+
+TEST(HotkeysBeforeInit, RegisterIsRefused_AndNoSlotExists) {
+  EXPECT_TRUE(RunTestsInFreshProcess(L"HotkeysBeforeInit.DISABLED_AloneInItsProcess_*"));
 }
 
 class HotkeysTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/png_encoder.h"
 #include "runtime/dates.h"
 #include "runtime/tray_icons.h"
 #include "runtime/wide_text.h"
@@ -82,7 +83,8 @@ Picture DecodeAny(imaging::ImageFormatTag tag, const Bytes& file) {
   return DecodeBmp(file);
 }
 
-class ScreenshotsTest : public ::testing::Test {
+// The layers as the program starts them, before its encoders are registered.
+class ScreenshotsBeforeEncoders : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     runtime::InitWindowLayer();
@@ -96,9 +98,19 @@ class ScreenshotsTest : public ::testing::Test {
   }
 };
 
+// And with them, as the program has them once it has started.
+class ScreenshotsTest : public ScreenshotsBeforeEncoders {
+ protected:
+  static void SetUpTestSuite() {
+    ScreenshotsBeforeEncoders::SetUpTestSuite();
+    imaging::RegisterJpegEncoder();
+    imaging::RegisterPngEncoder();
+  }
+};
+
 // Encoder registration is process-wide: this runs alone in a process of its own, started by
 // the test after it, where nothing has registered an encoder yet.
-TEST_F(ScreenshotsTest, DISABLED_AloneInItsProcess_SaveLastGrab_RegistersTheEncodersItNeeds) {
+TEST_F(ScreenshotsBeforeEncoders, DISABLED_AloneInItsProcess_SaveLastGrab_RegistersTheEncodersItNeeds) {
   ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_JPEG), nullptr);
   ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
   ShotFolder folder;
@@ -114,13 +126,7 @@ TEST_F(ScreenshotsTest, DISABLED_AloneInItsProcess_SaveLastGrab_RegistersTheEnco
 }
 
 TEST(ScreenshotsInAFreshProcess, SaveLastGrab_RegistersTheJpegAndPngEncodersItNeeds) {
-  wchar_t self[MAX_PATH] = L"";
-  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  EXPECT_EQ(RunWindowsProgram(self,
-                              L"--gtest_also_run_disabled_tests "
-                              L"--gtest_filter=ScreenshotsTest.DISABLED_AloneInItsProcess_*",
-                              120000),
-            0);
+  EXPECT_TRUE(RunTestsInFreshProcess(L"ScreenshotsBeforeEncoders.DISABLED_AloneInItsProcess_*"));
 }
 
 TEST_F(ScreenshotsTest, GrabScreenRect_CopiesWhatTheScreenShowsThere) {

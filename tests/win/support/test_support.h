@@ -28,6 +28,11 @@ int RunUnixShell(const std::string& command, std::string* output = nullptr,
 int RunWindowsProgram(const std::wstring& program, const std::wstring& arguments,
                       DWORD timeout_ms = 20000);
 
+// Runs the tests of this test program that match filter (DISABLED_ ones included) alone in a
+// new process of the same program, for state that is process-wide. True when at least one
+// ran and all passed.
+bool RunTestsInFreshProcess(const std::wstring& filter);
+
 // Dispatches this thread's messages until done() is true or the time is up; returns done().
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeout_ms);
 

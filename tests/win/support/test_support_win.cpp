@@ -109,6 +109,20 @@ int RunWindowsProgram(const std::wstring& program, const std::wstring& arguments
   return result;
 }
 
+bool RunTestsInFreshProcess(const std::wstring& filter) {
+  wchar_t self[MAX_PATH] = L"", folder[MAX_PATH] = L"";
+  if (!GetModuleFileNameW(nullptr, self, MAX_PATH) || !GetTempPathW(MAX_PATH, folder)) return false;
+  const std::wstring report = std::wstring(folder) + L"ekranix-fresh-" + std::to_wstring(GetCurrentProcessId()) + L".xml";
+  const int code = RunWindowsProgram(
+      self, L"--gtest_also_run_disabled_tests --gtest_filter=" + filter + L" --gtest_output=xml:" + report, 120000);
+  const std::string xml = ReadFileBytes(report);
+  DeleteFileW(report.c_str());
+  // The report's first element is the whole run: <testsuites tests="N" failures="F" ...
+  const std::size_t tests = xml.find(" tests=\""), failures = xml.find(" failures=\"");
+  if (code != 0 || tests == std::string::npos || failures == std::string::npos) return false;
+  return std::atoi(xml.c_str() + tests + 8) >= 1 && std::atoi(xml.c_str() + failures + 11) == 0;
+}
+
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeout_ms) {
   const DWORD start = GetTickCount();
   while (!done()) {
