@@ -34,14 +34,14 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
   const std::string file = Quoted(failure.path);
   switch (failure.kind) {
     case SHOT_FAILURE_MISSING_FOLDER:
-      return {"Снимок не сохранён", "Папка " + folder + " не найдена. Выберите другую папку в настройках.",
+      return {"Снимок не сохранён", "Папка " + folder + " не найдена.",
               kBalloonError};
     case SHOT_FAILURE_ACCESS_DENIED:
-      return {"Снимок не сохранён", "Нет доступа к папке " + folder + ": запись в неё запрещена.", kBalloonError};
+      return {"Снимок не сохранён", "Нет доступа к папке " + folder + ".", kBalloonError};
     case SHOT_FAILURE_DISK_FULL:
-      return {"Снимок не сохранён", "На диске нет места для файла " + file + ".", kBalloonError};
+      return {"Снимок не сохранён", "Нет места на диске для файла " + file + ".", kBalloonError};
     case SHOT_FAILURE_NAMES_TAKEN:
-      return {"Снимок не сохранён", "В папке " + folder + " заняты все имена для снимков этой секунды.",
+      return {"Снимок не сохранён", "В папке " + folder + " заняты все имена этой секунды.",
               kBalloonError};
     case SHOT_FAILURE_WINDOW_NOT_SHOWN:
       return {"Снимок окна не сделан",

@@ -1,6 +1,7 @@
 #include "runtime/open_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,11 @@ using FileName = FilePath;
 
 struct OpenFileState {
   // The files open for writing and their names, so that a failed one can be deleted.
-  std::vector<std::pair<std::FILE*, FileName>> open;
+  struct OpenFile {
+    std::FILE* file;
+    FileName name;
+  };
+  std::vector<OpenFile> open;
   FileWriteError last_error = FILE_WRITE_OK;
 } state;
 
@@ -39,6 +44,20 @@ void ClearErrors() {
 #ifdef _WIN32
   _doserrno = 0;
 #endif
+}
+
+// Less than this left for the program on the file's disk, after a write failed, is a full
+// disk: the failed write used up what there was.
+constexpr unsigned long long kNearlyFullBytes = 64 * 1024;
+
+// Whether the disk of a file has (nearly) no room left for this program, as the system
+// reports it. A C library may lose a full disk's code on the way (Wine's sets EINVAL), while
+// the disk still says so.
+bool DiskOfFileIsFull(const FileName& path) {
+  const std::size_t last = path.find_last_of(PathFromAscii("\\/"));
+  const FileName folder = last == FileName::npos ? PathFromAscii(".") : path.substr(0, last + 1);
+  const std::int64_t free_bytes = FreeBytesOnDisk(folder);
+  return free_bytes >= 0 && static_cast<unsigned long long>(free_bytes) < kNearlyFullBytes;
 }
 
 void DeleteFileNamed(const FileName& name) {
@@ -121,7 +140,7 @@ std::FILE* OpenFileForWriting(const PathChar* path) {
     state.last_error = ErrorOfFailedCall();
     return nullptr;
   }
-  state.open.emplace_back(file, std::move(name));
+  state.open.push_back({file, std::move(name)});
   state.last_error = FILE_WRITE_OK;
   return file;
 }
@@ -137,8 +156,8 @@ int CloseWrittenFile(std::FILE* file, bool written) {
   const bool regular = true;  // a device name (NUL) cannot be deleted
 #endif
   for (auto it = state.open.begin(); it != state.open.end(); ++it) {
-    if (it->first != file) continue;
-    name = std::move(it->second);
+    if (it->file != file) continue;
+    name = std::move(it->name);
     state.open.erase(it);
     break;
   }
@@ -147,6 +166,7 @@ int CloseWrittenFile(std::FILE* file, bool written) {
   if (written) ClearErrors();
   if (std::fclose(file) != 0 && error == FILE_WRITE_OK) error = ErrorOfFailedCall();
   if (error == FILE_WRITE_OK && !written) error = FILE_WRITE_FAILED;
+  if (error == FILE_WRITE_FAILED && regular && !name.empty() && DiskOfFileIsFull(name)) error = FILE_WRITE_DISK_FULL;
   state.last_error = error;
   if (error == FILE_WRITE_OK) return 1;
   if (regular && !name.empty()) DeleteFileNamed(name);

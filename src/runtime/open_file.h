@@ -2,7 +2,9 @@
 // Opening a file by its path as a C stream, for the writers that take a FILE* (the image
 // encoders and the BMP writer), and closing it so that a file that could not be written
 // whole does not stay behind.
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "runtime/file_path.h"
 
@@ -33,6 +35,10 @@ int CloseWrittenFile(std::FILE* file, bool written);
 FileWriteError LastFileWriteError();
 // Sets it to FILE_WRITE_OK: before a save that may fail before any file is opened.
 void ClearFileWriteError();
+
+// The bytes this program may still write on the disk of a folder (its path, ending in its
+// separator), -1 when the system does not say. One body for Windows, one for POSIX systems.
+std::int64_t FreeBytesOnDisk(const FilePath& folder);
 
 // The decisions behind it, by the system's own codes: a Windows error code (GetLastError)
 // and a C library errno value.

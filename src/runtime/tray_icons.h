@@ -46,8 +46,10 @@ void RemoveAllTrayIcons();
 // --- Balloons ---------------------------------------------------------------------------
 // The picture beside a balloon's title.
 constexpr int TRAY_BALLOON_INFO = 1, TRAY_BALLOON_WARNING = 2, TRAY_BALLOON_ERROR = 3;
-// How long a balloon counts as up when the shell never says that it closed.
-constexpr unsigned TRAY_BALLOON_UP_MS = 12000;
+// How long a balloon is asked to stay (Windows XP and Wine take it, 10 to 30 s; later
+// Windows use the user's own setting and report the close), and how long it counts as up
+// when the shell never says that it closed.
+constexpr unsigned TRAY_BALLOON_UP_MS = 30000;
 
 // Shows a balloon on icon `number`, replacing the one it showed before: title (at most 63
 // characters), text (at most 255) and the picture of kind (any other value: none). Non-zero

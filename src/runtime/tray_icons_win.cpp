@@ -23,8 +23,6 @@ struct TrayIconObject {
 };
 
 constexpr DWORD kRetryMs = 250;
-// What a balloon asks for; Windows from Vista on use the user's own setting instead.
-constexpr UINT kBalloonTimeoutMs = 10000;
 
 // How long adds wait for the shell when nobody said (before AddTrayIconWhenShellIsReady).
 constexpr unsigned kDefaultShellWaitMs = 30000;
@@ -210,7 +208,7 @@ int ShowTrayBalloon(int number, const std::string& title, const std::string& tex
   data.uFlags = NIF_INFO;
   PutText(data.szInfoTitle, WideFromText(title));
   PutText(data.szInfo, WideFromText(text));
-  data.uTimeout = kBalloonTimeoutMs;
+  data.uTimeout = TRAY_BALLOON_UP_MS;
   switch (kind) {
     case TRAY_BALLOON_INFO: data.dwInfoFlags = NIIF_INFO; break;
     case TRAY_BALLOON_WARNING: data.dwInfoFlags = NIIF_WARNING; break;

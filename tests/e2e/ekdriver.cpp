@@ -90,6 +90,20 @@
 //                                (default 1), every one complete (it opens while refusing
 //                                others the right to write: its writer has closed it); prints
 //                                their names, one a line
+//   balloon MS                   waits up to MS ms for the shell's balloon beside the notification
+//                                area; prints "HWND<tab>LEFT TOP RIGHT BOTTOM<tab>TEXT"
+//   tooltip MS                   the same for the tooltip of a notification-area icon
+//   showin maximized|minimized X Y W H TITLE
+//                                as show (W x H the client area), then the window maximized, or
+//                                minimized while it stays the active window; prints
+//                                "LEFT TOP RIGHT BOTTOM foreground|background" once it is so
+//   pictures                     prints the user's Pictures folder, ending in a backslash
+//   load NAME                    loads a library by its bare name, as a program trusting the
+//                                search order does; prints the file it came from
+//   slowtray MS                  a stand-in for the shell's tray window, in front of Wine's,
+//                                that hands every request on but answers adds with a refusal
+//                                (a busy shell whose add timed out, yet made the icon); prints
+//                                "ready", and after MS ms "passed ALL ADDS"
 //
 // WINDOW is class:NAME or title:NAME, a top-level window (hidden ones included), or
 // hwnd:NUMBER, a window handle as these commands print it. Numbers are decimal or 0x
@@ -97,6 +111,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +121,8 @@
 #include <vector>
 
 #include "screen_pictures.h"
+#include "shell_tips.h"
+#include "test_support.h"
 
 namespace {
 
@@ -541,22 +558,29 @@ LRESULT CALLBACK RefusingTrayProc(HWND window, UINT message, WPARAM wparam, LPAR
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-int RefuseTray(const Arguments& args) {
-  unsigned long long timeout = 0;
-  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+// A stand-in for the shell's tray window, answering with `procedure`, in front of Wine's for
+// `timeout` ms: prints "ready" once in front. false when it could not get there.
+bool RunStandInTray(WNDPROC procedure, unsigned long long timeout) {
   WNDCLASSW window_class{};
-  window_class.lpfnWndProc = RefusingTrayProc;
+  window_class.lpfnWndProc = procedure;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = L"Shell_TrayWnd";
-  if (!RegisterClassW(&window_class)) return 1;
+  if (!RegisterClassW(&window_class)) return false;
   const HWND tray = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     window_class.hInstance, nullptr);
   // The shell library asks for the first window of the class: this one has to be it.
-  if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return 1;
+  if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return false;
   std::printf("ready\n");
   std::fflush(stdout);
   DispatchMessagesFor(static_cast<DWORD>(timeout));
   DestroyWindow(tray);
+  return true;
+}
+
+int RefuseTray(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+  if (!RunStandInTray(RefusingTrayProc, timeout)) return 1;
   std::printf("refused %d %d\n", refused.all, refused.adds);
   return 0;
 }
@@ -950,6 +974,22 @@ int Text(const Arguments& args) {
 
 // --- Screenshots: a known window in front, keys, the hotkeys, files --------------------
 
+// Prints "LEFT TOP RIGHT BOTTOM foreground|background" of a shown window, then serves its
+// messages until it is closed.
+int PrintPlaceAndServe(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  std::printf("%ld %ld %ld %ld %s\n", rect.left, rect.top, rect.right, rect.bottom,
+              GetForegroundWindow() == window ? "foreground" : "background");
+  std::fflush(stdout);
+  MSG message;
+  while (IsWindow(window) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
 int Show(const Arguments& args) {
   long long values[4];
   if (args.size() != 5 || !ParseNumbers(args, 0, 4, values)) return 2;
@@ -962,16 +1002,116 @@ int Show(const Arguments& args) {
   const ekranix::testing::PictureWindow shown(ekranix::testing::TestPattern(inner_width, inner_height), x - frame.left,
                                               y - frame.top, WS_OVERLAPPEDWINDOW | WS_VISIBLE, args[4].c_str());
   if (!shown.handle()) return 1;
-  RECT rect{};
-  GetWindowRect(shown.handle(), &rect);
-  std::printf("%ld %ld %ld %ld %s\n", rect.left, rect.top, rect.right, rect.bottom,
-              GetForegroundWindow() == shown.handle() ? "foreground" : "background");
-  std::fflush(stdout);
-  MSG message;
-  while (IsWindow(shown.handle()) && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  return PrintPlaceAndServe(shown.handle());
+}
+
+// --- Balloons, tooltips, window states, folders and libraries (shot failures, window shots)
+
+// balloon MS / tooltip MS: waits up to MS ms for the shell's balloon beside the
+// notification area, or an icon's tooltip, and prints "HWND<tab>LEFT TOP RIGHT BOTTOM<tab>TEXT".
+int ShownTip(const Arguments& args, bool balloon) {
+  unsigned long long timeout = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::wstring text;
+    if (const HWND tip = ekranix::testing::FindShownShellTip(balloon, &text)) {
+      RECT rect{};
+      GetWindowRect(tip, &rect);
+      std::printf("%lu\t%ld %ld %ld %ld\t%s\n", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(tip)),
+                  rect.left, rect.top, rect.right, rect.bottom, Utf8(text).c_str());
+      return 0;
+    }
+    if (GetTickCount() - start >= timeout) return 1;
+    Sleep(50);
   }
+}
+int Balloon(const Arguments& args) { return ShownTip(args, true); }
+int Tooltip(const Arguments& args) { return ShownTip(args, false); }
+
+// showin STATE X Y W H TITLE: as show, then the window maximized ("maximized", ShowWindow
+// SW_MAXIMIZE) or minimized while it stays the active window ("minimized",
+// SW_SHOWMINIMIZED); prints "LEFT TOP RIGHT BOTTOM foreground|background" once the system
+// reports the state, then runs until the window is closed.
+int ShowIn(const Arguments& args) {
+  long long values[4];
+  if (args.size() != 6 || !ParseNumbers(args, 1, 4, values)) return 2;
+  int command = 0;
+  if (args[0] == L"maximized") command = SW_MAXIMIZE;
+  else if (args[0] == L"minimized") command = SW_SHOWMINIMIZED;
+  else return 2;
+  const ekranix::testing::PictureWindow shown(
+      ekranix::testing::TestPattern(static_cast<int>(values[2]), static_cast<int>(values[3])),
+      static_cast<int>(values[0]), static_cast<int>(values[1]), WS_OVERLAPPEDWINDOW | WS_VISIBLE, args[5].c_str());
+  if (!shown.handle()) return 1;
+  ShowWindow(shown.handle(), command);
+  const auto in_state = [&] {
+    return command == SW_MAXIMIZE ? IsZoomed(shown.handle()) != FALSE : IsIconic(shown.handle()) != FALSE;
+  };
+  if (!ekranix::testing::PumpMessagesUntil(in_state, 10000)) return 1;
+  ekranix::testing::LetTheScreenSettle();
+  return PrintPlaceAndServe(shown.handle());
+}
+
+// pictures: prints the user's Pictures folder as the system gives it, ending in a backslash.
+int Pictures(const Arguments& args) {
+  if (!args.empty()) return 2;
+  wchar_t path[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+    return 1;
+  std::wstring folder = path;
+  if (folder.empty()) return 1;
+  if (folder.back() != L'\\') folder += L'\\';
+  std::printf("%s\n", Utf8(folder).c_str());
+  return 0;
+}
+
+// load NAME: loads the library by its bare name, as a program that trusts the search order
+// does; prints the full name of what was loaded.
+int Load(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  const HMODULE library = LoadLibraryW(args[0].c_str());
+  if (!library) return 1;
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(library, path, MAX_PATH);
+  std::printf("%s\n", Utf8(path).c_str());
+  FreeLibrary(library);
+  return 0;
+}
+
+// slowtray MS: a stand-in for the shell's tray window, in front of Wine's own, that hands
+// every request on to Wine's tray window but answers the adds with a refusal, as a busy
+// shell does whose add timed out although it made the icon. Prints "ready" once in front;
+// after MS ms it goes and prints "passed ALL ADDS".
+struct PassedRequests {
+  HWND real = nullptr;
+  int all = 0;
+  int adds = 0;
+};
+PassedRequests passed;
+
+LRESULT CALLBACK SlowTrayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    ++passed.all;
+    DWORD_PTR answer = FALSE;
+    if (data && passed.real)
+      SendMessageTimeoutW(passed.real, WM_COPYDATA, wparam, lparam, SMTO_ABORTIFHUNG, 10000, &answer);
+    if (data && data->dwData == NIM_ADD) {
+      ++passed.adds;
+      return FALSE;
+    }
+    return static_cast<LRESULT>(answer);
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+int SlowTray(const Arguments& args) {
+  unsigned long long timeout = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
+  passed.real = FindWindowW(L"Shell_TrayWnd", nullptr);  // Wine's, before the stand-in is made
+  if (!passed.real || !RunStandInTray(SlowTrayProc, timeout)) return 1;
+  std::printf("passed %d %d\n", passed.all, passed.adds);
   return 0;
 }
 
@@ -1089,6 +1229,8 @@ constexpr Command kCommands[] = {
     {L"appwindow", AppWindowOf}, {L"appwindows", AppWindowsList}, {L"state", State}, {L"menumode", MenuMode}, {L"focus", Focus},
     {L"text", Text},       {L"show", Show},         {L"tap", Tap},            {L"held", Held},
     {L"complete", Complete}, {L"envstart", EnvStart}, {L"regvalue", RegValue}, {L"appdata", AppData},
+    {L"balloon", Balloon}, {L"tooltip", Tooltip},   {L"showin", ShowIn},      {L"pictures", Pictures},
+    {L"load", Load},       {L"slowtray", SlowTray},
 };
 
 }  // namespace

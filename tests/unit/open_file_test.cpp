@@ -64,4 +64,10 @@ TEST(OpenFile, AFileWrittenWholeStaysOneThatFailedIsDeleted) {
   EXPECT_EQ(CloseWrittenFile(nullptr, true), 0);
 }
 
+TEST(OpenFile, FreeBytesOnDiskAreTheSystemsAnswer) {
+  ScratchFolder folder;
+  EXPECT_GT(FreeBytesOnDisk(folder.path().string() + "/"), 0);
+  EXPECT_EQ(FreeBytesOnDisk(folder.File("missing/")), -1);
+}
+
 }  // namespace

@@ -39,11 +39,11 @@ TEST(ShotFailures, EachKindSaysWhatAndWhere) {
     int balloon;
   } cases[] = {
       {SHOT_FAILURE_MISSING_FOLDER, "C:\\Нет\\12_00_00.PNG",
-       "Папка «C:\\Нет\\» не найдена. Выберите другую папку в настройках.", 3},
+       "Папка «C:\\Нет\\» не найдена.", 3},
       {SHOT_FAILURE_ACCESS_DENIED, "C:\\Program Files\\Ekranix\\12_00_00.PNG",
-       "Нет доступа к папке «C:\\Program Files\\Ekranix\\»: запись в неё запрещена.", 3},
-      {SHOT_FAILURE_DISK_FULL, "E:\\12_00_00.BMP", "На диске нет места для файла «E:\\12_00_00.BMP».", 3},
-      {SHOT_FAILURE_NAMES_TAKEN, "C:\\Shots\\", "В папке «C:\\Shots\\» заняты все имена для снимков этой секунды.", 3},
+       "Нет доступа к папке «C:\\Program Files\\Ekranix\\».", 3},
+      {SHOT_FAILURE_DISK_FULL, "E:\\12_00_00.BMP", "Нет места на диске для файла «E:\\12_00_00.BMP».", 3},
+      {SHOT_FAILURE_NAMES_TAKEN, "C:\\Shots\\", "В папке «C:\\Shots\\» заняты все имена этой секунды.", 3},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, "Блокнот", "Окно «Блокнот» свёрнуто или не видно ни на одном мониторе.", 2},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, "", "Активное окно свёрнуто или не видно ни на одном мониторе.", 2},
       {SHOT_FAILURE_NOT_WRITTEN, "C:\\Shots\\12_00_00.JPEG", "Не удалось записать файл «C:\\Shots\\12_00_00.JPEG».",

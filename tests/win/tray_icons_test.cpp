@@ -278,6 +278,61 @@ TEST_F(TrayIconsTest, BalloonIsDownWhenTheShellReportsItClosed) {
   }
 }
 
+// A stand-in for the shell's tray window, in front of Wine's (the shell library talks to the
+// first window of the class): it refuses the first `refusals` requests, as a shell that has
+// just restarted may, and hands the others on to Wine's tray window.
+class RefusingTray {
+ public:
+  explicit RefusingTray(int refusals) {
+    refusals_left_ = refusals;
+    real_ = FindWindowW(L"Shell_TrayWnd", nullptr);
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = Procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"Shell_TrayWnd";
+    RegisterClassW(&window_class);
+    window_ = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              window_class.hInstance, nullptr);
+  }
+  ~RefusingTray() {
+    DestroyWindow(window_);
+    UnregisterClassW(L"Shell_TrayWnd", GetModuleHandleW(nullptr));
+  }
+  bool InFront() const { return real_ && window_ && FindWindowW(L"Shell_TrayWnd", nullptr) == window_; }
+  static int Refused() { return refused_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_COPYDATA) return DefWindowProcW(window, message, wparam, lparam);
+    if (refusals_left_ > 0) {
+      --refusals_left_;
+      ++refused_;
+      return FALSE;
+    }
+    DWORD_PTR answer = FALSE;
+    SendMessageTimeoutW(real_, WM_COPYDATA, wparam, lparam, SMTO_ABORTIFHUNG, 10000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+  static inline HWND real_ = nullptr;
+  static inline int refusals_left_ = 0;
+  static inline int refused_ = 0;
+  HWND window_ = nullptr;
+};
+
+// After a shell restart the icon is added again as at the start: a shell that refuses at
+// first is asked again until it takes the icon.
+TEST_F(TrayIconsTest, ShellRestartAddsTheIconAgainUntilTheShellTakesIt) {
+  ASSERT_NE(AddTrayIconWhenShellIsReady(1, Window(), icon_, 30000), 0);
+  DropFromShell(1, window_);
+  {
+    const RefusingTray tray(5);
+    ASSERT_TRUE(tray.InFront());
+    SendMessageW(window_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_EQ(RefusingTray::Refused(), 5);
+  }
+  EXPECT_TRUE(IconIsShown(1));
+}
+
 TEST_F(TrayIconsTest, RemoveAllLeavesNoIconBehind) {
   const HWND second = reinterpret_cast<HWND>(OpenWindowObject(1, 0, 0, 200, 100, "tray test 2", WINDOW_INVISIBLE));
   ASSERT_NE(second, nullptr);
