@@ -28,7 +28,7 @@ pictures_unix=$(unix_path "$pictures")
 [ -d "$pictures_unix" ] || fail "the Pictures folder $pictures ($pictures_unix) is not there"
 
 # 1. The read-only copy's first start.
-rm -f "$ini"
+ini_remove
 program_start_shooting "$readonly_copy/Ekranix.exe"
 [ "$(control_text 1)" = "$pictures" ] || fail "the folder box holds \"$(control_text 1)\", not $pictures"
 settings_show
@@ -44,7 +44,7 @@ echo "a first start where no file can be made: the folder is $pictures (box and 
 program_exit
 
 # 2. The writable copy's first start.
-rm -f "$ini"
+ini_remove
 program_start "$writable_copy/Ekranix.exe"
 own="$(windows_path "$writable_copy")\\"
 [ "$(control_text 1)" = "$own" ] || fail "the writable copy's folder box holds \"$(control_text 1)\", not $own"

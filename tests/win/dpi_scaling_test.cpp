@@ -190,7 +190,9 @@ TEST(DpiScaling, MenuItemsColumnAndIconsScaleWithTheDpiWhereTheMenuOpens) {
     EXPECT_GE(ink[2] - ink[0], c.icon - 2) << "the icon's ink spans its size";
     EXPECT_LE(ink[2] - ink[0], c.icon);
     EXPECT_EQ(report.at("iconwrong"), std::vector<long>{0});
-    if (c.dpi != 96) EXPECT_GT(report.at("stretchedwrong")[0], 20) << "a stretched icon would show";
+    if (c.dpi != 96) {
+      EXPECT_GT(report.at("stretchedwrong")[0], 20) << "a stretched icon would show";
+    }
   }
 }
 

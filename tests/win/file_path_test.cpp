@@ -54,7 +54,9 @@ TEST(FilePath, FolderOfAnyName_IsStoredWithoutLossAndComesBackAsItIs) {
         EXPECT_EQ(WideFromText(stored), path);
       } else {
         EXPECT_NE(WideFromText(stored), path);
-        if (path == folder.path()) EXPECT_EQ(LongForm(WideFromText(stored)), path) << "the same folder";
+        if (path == folder.path()) {
+          EXPECT_EQ(LongForm(WideFromText(stored)), path) << "the same folder";
+        }
       }
       EXPECT_EQ(PathFromStoredText(stored), path);
     }

@@ -509,7 +509,6 @@ TEST_F(MenuPainting, AtAnotherDpiColumnSeparatorAndCheckBoxAreScaled) {
     MenuSkinSetDpi(dpi);
     const int column = MulDiv(22, dpi, 96), height = MulDiv(22, dpi, 96);
     const RECT item{0, kTop, 2 * kWidth, kTop + height};
-    const RECT canvas_rect{0, 0, 2 * kWidth, kTop + height + 4};
     {
       MenuSkinSetStyle(1);
       Canvas canvas(2 * kWidth, kTop + height + 4, kSentinel);
