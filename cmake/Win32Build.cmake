@@ -134,7 +134,23 @@ foreach(source IN LISTS win_tests)
   if(helper_targets)
     add_dependencies(${target} ${helper_targets})
   endif()
-  ekranix_wine_test(${name} wine $<TARGET_FILE:${target}>)
+  # Cases named ..._InItsOwnSession (those that open Wine's file browser, after which later
+  # input can end the session's shell and the programs on it) run in a Wine session of their
+  # own, made and ended by wine-run; the others share the run's session.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  string(FIND "${text}" "_InItsOwnSession)" own_session)
+  if(own_session EQUAL -1)
+    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}>)
+  else()
+    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}> --gtest_filter=-*_InItsOwnSession)
+    add_test(NAME ${name}.own_session
+             COMMAND ${EKRANIX_HARNESS}/wine-run wine $<TARGET_FILE:${target}> --gtest_filter=*_InItsOwnSession)
+    set(own_environment ${wine_test_environment})
+    list(FILTER own_environment EXCLUDE REGEX "^EKRANIX_SESSION=")
+    set_tests_properties(${name}.own_session PROPERTIES TIMEOUT 300
+      ENVIRONMENT "${own_environment};EKRANIX_SESSION=")
+  endif()
 endforeach()
 
 # End-to-end scripts drive Ekranix.exe as a user does.

@@ -247,8 +247,9 @@ std::vector<DWORD> StartedSince(const std::vector<DWORD>& before) {
 
 // A folder opens in a shell window named after it, which the test closes again. Wine's file
 // browser at times crashes while it starts on a busy machine: with no window and no browser
-// process left, the folder is opened once more (three times in all).
-TEST(ShellUtilitiesWin, OpenWithShell_OfAFolder_OpensAShellWindow) {
+// process left, the folder is opened once more (three times in all). Once the browser has
+// opened, later input can end the session's shell: this runs in a session of its own.
+TEST(ShellUtilitiesWin, OpenWithShell_OfAFolder_OpensAShellWindow_InItsOwnSession) {
   ScratchFolder scratch;
   const std::vector<DWORD> before = ChildProcesses();
   FoundWindow found{L"Ekranix long folder \x041F\x0440\x043E\x0431\x0430"};
