@@ -62,7 +62,7 @@ class DialogDriver {
   DialogDriver(int button, std::function<void(HWND)> while_open)
       : requester_thread_(GetCurrentThreadId()), thread_([this, button, while_open] {
           DialogSearch search;
-          for (int i = 0; i < 400 && !search.dialog; ++i) {
+          for (int i = 0; i < 1200 && !search.dialog; ++i) {
             Sleep(50);
             EnumThreadWindows(requester_thread_, FindDialog, reinterpret_cast<LPARAM>(&search));
           }
@@ -77,7 +77,7 @@ class DialogDriver {
           HWND control = GetDlgItem(search.dialog, button);
           clicked_ = control && IsWindowEnabled(control) && ClickWithMouse(control);
           // A click that does not close the dialog would leave the test hanging.
-          for (int i = 0; i < 200 && IsWindow(search.dialog); ++i) Sleep(50);
+          for (int i = 0; i < 600 && IsWindow(search.dialog); ++i) Sleep(50);
           if (IsWindow(search.dialog)) PostMessageW(search.dialog, WM_COMMAND, button, 0);
         }) {}
   ~DialogDriver() { Join(); }
@@ -292,10 +292,9 @@ TEST_F(ChooseFolderTest, Accepted_GivesThePreselectedFolderWithOneTrailingBacksl
     const std::wstring initial = c.initial.empty() ? folder_ + c.suffix : c.initial;
     const std::wstring expected = c.expected.empty() ? folder_ + L"\\" : c.expected;
     bool locked = false;
-    const bool drive_root = expected.size() == 3;
     DialogDriver driver(IDOK, [&](HWND dialog) {
       locked = LockedAsExpected();
-      if (!drive_root) WaitForFolderBrowserSelection(dialog, expected.substr(0, expected.size() - 1));
+      WaitForFolderBrowserSelection(dialog, expected.substr(0, expected.size() - 1));
     });
     const std::wstring chosen = ChooseFolder(TextFromWide(kTitle), initial);
     driver.Join();

@@ -351,7 +351,7 @@ class FolderBrowserDriver {
   explicit FolderBrowserDriver(int button, const std::wstring& folder = L"")
       : owner_thread_(GetCurrentThreadId()), thread_([this, button, folder] {
           HWND dialog = nullptr;
-          for (int i = 0; i < 400 && !dialog; ++i) {
+          for (int i = 0; i < 1200 && !dialog; ++i) {
             Sleep(50);
             EnumThreadWindows(owner_thread_, FindBrowser, reinterpret_cast<LPARAM>(&dialog));
           }

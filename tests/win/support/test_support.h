@@ -39,11 +39,12 @@ bool RunTestsInFreshProcess(const std::wstring& filter);
 
 // The name of the item the folder browser's tree has selected, "" when it has none.
 std::wstring FolderBrowserSelection(HWND dialog);
-// Waits (up to 20 s) until the folder browser has settled: with folder "" (or a drive root),
-// until its selection has stayed the same for a second; with a folder (no final backslash),
-// until that folder's item is selected. The browser goes down to its initial folder step by
-// step, and Wine's at times stops short on a busy machine: the folder is then selected as a
-// user would, every two seconds until it is. False when that did not happen in time.
+// Waits (up to a minute) until the folder browser has settled: with folder "", until its
+// selection has stayed the same for a second; with a folder (no final backslash; a drive as
+// "C:"), until that folder's item is selected. The browser goes down to its initial folder
+// step by step, and Wine's at times stops short on a busy machine: the folder is then
+// selected as a user would, whenever the selection has not moved for five seconds. False
+// when that did not happen in time.
 bool WaitForFolderBrowserSelection(HWND dialog, const std::wstring& folder);
 
 // Dispatches this thread's messages until done() is true or the time is up; returns done().

@@ -152,18 +152,26 @@ std::wstring FolderBrowserSelection(HWND dialog) {
 }
 
 bool WaitForFolderBrowserSelection(HWND dialog, const std::wstring& folder) {
+  // A drive root ("C:") is shown under a name of the system's that holds "C:".
+  const bool drive = folder.size() == 2 && folder[1] == L':';
   const std::size_t slash = folder.rfind(L'\\');
-  const std::wstring name = slash == std::wstring::npos ? L"" : folder.substr(slash + 1);
+  const std::wstring name = drive ? folder : slash == std::wstring::npos ? L"" : folder.substr(slash + 1);
+  const auto reached = [&](const std::wstring& shown) {
+    return drive ? shown.find(name) != std::wstring::npos : shown == name;
+  };
   std::wstring last = FolderBrowserSelection(dialog);
   int unchanged = 0;
-  for (int i = 1; i <= 400; ++i) {
+  // Under a full load Wine's browser takes many seconds to fill its tree: a minute at most.
+  for (int i = 1; i <= 1200; ++i) {
     Sleep(50);
     const std::wstring now = FolderBrowserSelection(dialog);
     unchanged = now == last && !now.empty() ? unchanged + 1 : 0;
     last = now;
-    if (name.empty() ? unchanged >= 20 : now == name) return true;
-    if (!name.empty() && i % 40 == 0)
-      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    if (name.empty() ? unchanged >= 20 : reached(now)) return true;
+    if (!name.empty() && unchanged > 0 && unchanged % 100 == 0) {
+      const std::wstring path = drive ? folder + L"\\" : folder;
+      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    }
   }
   return false;
 }
