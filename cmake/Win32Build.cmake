@@ -134,9 +134,11 @@ foreach(source IN LISTS win_tests)
   if(helper_targets)
     add_dependencies(${target} ${helper_targets})
   endif()
-  # Cases named ..._InItsOwnSession (those that open Wine's file browser, after which later
-  # input can end the session's shell and the programs on it) run in a Wine session of their
-  # own, made and ended by wine-run; the others share the run's session.
+  # Cases named ..._InItsOwnSession run in a Wine session of their own, made and ended by
+  # wine-run; the others share the run's session. They are those that open Wine's file
+  # browser, after which later input can end the session's shell and the programs on it,
+  # and those of its folder browser, which on a busy machine late in a shared session may
+  # never reach its folder.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
   string(FIND "${text}" "_InItsOwnSession)" own_session)

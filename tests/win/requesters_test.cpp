@@ -256,7 +256,7 @@ class ChooseFolderTest : public RequestersTest {
   std::wstring folder_, other_;
 };
 
-TEST_F(ChooseFolderTest, Cancelled_GivesEmptyText) {
+TEST_F(ChooseFolderTest, Cancelled_GivesEmptyText_InItsOwnSession) {
   bool locked = false;
   std::wstring texts;
   DialogDriver driver(IDCANCEL, [&](HWND dialog) {
@@ -280,7 +280,7 @@ struct AcceptCase {
   std::wstring expected;  // empty: the initial folder with one backslash
 };
 
-TEST_F(ChooseFolderTest, Accepted_GivesThePreselectedFolderWithOneTrailingBackslash) {
+TEST_F(ChooseFolderTest, Accepted_GivesThePreselectedFolderWithOneTrailingBackslash_InItsOwnSession) {
   const std::vector<AcceptCase> cases = {
       {"a folder given with a backslash", L"", L"\\", L""},
       {"a folder given without a backslash", L"", L"", L""},

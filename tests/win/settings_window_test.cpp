@@ -388,7 +388,7 @@ class FolderBrowserDriver {
   std::thread thread_;
 };
 
-TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakesTheChoice) {
+TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakesTheChoice_InItsOwnSession) {
   const std::wstring stored = TemporaryDirectory() + L"Ekranix папка";
   CreateDirectoryW(stored.c_str(), nullptr);
   CurrentSettings().PathEkran = stored + L"\\";
@@ -432,7 +432,7 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
 
 // A folder whose name Windows-1251 cannot hold, chosen in the real folder browser, goes
 // into the box letter for letter, and PrintScreen's command writes into it.
-TEST_F(SettingsWindowTest, FolderOfAnyNameChosenInTheBrowser_ReceivesTheShots) {
+TEST_F(SettingsWindowTest, FolderOfAnyNameChosenInTheBrowser_ReceivesTheShots_InItsOwnSession) {
   ekranix::imaging::InitImageObjects();
   ekranix::imaging::InitDrawing();
   for (const wchar_t* name : {L"Ekranix chosen \x0421\x043D\x0438\x043C\x043A\x0438", L"Ekranix chosen Jos\x00E9",
