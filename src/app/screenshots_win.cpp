@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <optional>
+#include <utility>
 
 #include "app/screen_grab_rules.h"
 #include "app/settings_window.h"
@@ -10,7 +10,7 @@
 #include "app/shot_names.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
-#include "runtime/scoped_gdi.h"
+#include "runtime/scoped_win.h"
 #include "runtime/system_libraries.h"
 #include "runtime/dates.h"
 #include "runtime/open_file.h"
@@ -24,15 +24,21 @@ namespace {
 // The image that keeps the last active-window shot.
 constexpr imaging::ImageNumber WINDOW_SHOT_IMAGE = 1;
 
-ScreenGrab last_grab{0, 0, 0};
+// The last grab's picture, kept until the next grab.
+struct LastGrabState {
+  runtime::ScopedGdiObject bitmap;
+  int width = 0;
+  int height = 0;
+};
+LastGrabState last_grab;
 
 // DwmGetWindowAttribute's DWMWA_EXTENDED_FRAME_BOUNDS (Windows Vista and later).
 constexpr DWORD EXTENDED_FRAME_BOUNDS = 9;
 using DwmGetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 
 bool DwmFrameBounds(HWND window, RECT* rect) {
-  const runtime::ScopedSystemLibrary dwm(L"dwmapi.dll");
-  const auto get_attribute = dwm.Find<DwmGetWindowAttributeFunction>("DwmGetWindowAttribute");
+  const runtime::ScopedLibrary dwm(runtime::LoadSystemLibrary(L"dwmapi.dll"));
+  const auto get_attribute = runtime::FindFunction<DwmGetWindowAttributeFunction>(dwm.Get(), "DwmGetWindowAttribute");
   if (!get_attribute) return false;
   RECT bounds{};
   if (get_attribute(window, EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds) != S_OK) return false;
@@ -52,15 +58,13 @@ class PhysicalPixelsScope {
     using SetProcessAware = BOOL(WINAPI*)();
     const HMODULE user = GetModuleHandleW(L"user32.dll");
     if (!user) return;
-    set_thread_ = reinterpret_cast<SetThreadContext>(
-        reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
-    const auto set_process_aware =
-        reinterpret_cast<SetProcessAware>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")));
-    std::optional<runtime::ScopedSystemLibrary> shcore;
+    set_thread_ = runtime::FindFunction<SetThreadContext>(user, "SetThreadDpiAwarenessContext");
+    const auto set_process_aware = runtime::FindFunction<SetProcessAware>(user, "SetProcessDPIAware");
+    runtime::ScopedLibrary shcore;
     SetProcessAwareness set_process_awareness = nullptr;
     if (!set_thread_) {
-      shcore.emplace(L"shcore.dll");
-      set_process_awareness = shcore->Find<SetProcessAwareness>("SetProcessDpiAwareness");
+      shcore.Reset(runtime::LoadSystemLibrary(L"shcore.dll"));
+      set_process_awareness = runtime::FindFunction<SetProcessAwareness>(shcore.Get(), "SetProcessDpiAwareness");
     }
     const DpiFunctions system{set_thread_ != nullptr, set_process_awareness != nullptr, set_process_aware != nullptr};
     for (const DpiStep step : DpiStepsForGrab(system)) {
@@ -130,32 +134,34 @@ int QualityFromGadget() { return ShotQualityFromSpin(runtime::ReadGadgetState(GA
 
 }  // namespace
 
-ScreenGrab LastGrab() { return last_grab; }
+ScreenGrab LastGrab() {
+  return ScreenGrab{reinterpret_cast<std::intptr_t>(last_grab.bitmap.Get()), last_grab.width, last_grab.height};
+}
 
 std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
-  HBITMAP copied = nullptr;
+  runtime::ScopedGdiObject copied;
   {
     const PhysicalPixelsScope physical_pixels;
     const DWORD operation = ScreenCopyOperation(GetSystemMetrics(SM_REMOTESESSION) != 0);
     runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
     if (display && width > 0 && height > 0) {
-      runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.get()));
-      runtime::ScopedGdiObject bitmap(CreateCompatibleBitmap(display.get(), width, height));
+      runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.Get()));
+      runtime::ScopedGdiObject bitmap(CreateCompatibleBitmap(display.Get(), width, height));
       if (memory && bitmap) {
         bool blitted = false;
         {
-          runtime::ScopedSelection selection(memory.get(), bitmap.get());
-          blitted = selection && BitBlt(memory.get(), 0, 0, width, height, display.get(), x, y, operation);
+          runtime::ScopedSelection selection(memory.Get(), bitmap.Get());
+          blitted = selection && BitBlt(memory.Get(), 0, 0, width, height, display.Get(), x, y, operation);
         }
         // A copy that failed (the desktop switched away, for one) is no picture of the screen.
-        if (blitted) copied = static_cast<HBITMAP>(bitmap.release());
+        if (blitted) copied = std::move(bitmap);
       }
     }
     // The memory context, then the display context, are deleted here.
   }
-  if (last_grab.bitmap) DeleteObject(reinterpret_cast<HGDIOBJ>(last_grab.bitmap));
-  last_grab = copied ? ScreenGrab{reinterpret_cast<std::intptr_t>(copied), width, height} : ScreenGrab{0, 0, 0};
-  return last_grab.bitmap;
+  const bool grabbed = static_cast<bool>(copied);
+  last_grab = LastGrabState{std::move(copied), grabbed ? width : 0, grabbed ? height : 0};
+  return LastGrab().bitmap;
 }
 
 std::intptr_t GrabWholeScreen() {
@@ -171,7 +177,7 @@ int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int
   if (!image) return 0;
   int saved = 0;
   if (imaging::StartDrawingOnImage(image)) {
-    imaging::DrawBitmap(last_grab.bitmap, 0, 0);
+    imaging::DrawBitmap(LastGrab().bitmap, 0, 0);
     imaging::StopDrawing();
     if (tag == imaging::IMAGE_FORMAT_JPEG) {
       imaging::RegisterJpegEncoder();

@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "runtime/shell_utilities.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::app {
 
@@ -49,12 +50,11 @@ bool CanCreateFileIn(const runtime::FilePath& folder) {
   // A name of this process and moment, made only when it does not exist, and gone when closed.
   const runtime::FilePath name = folder + runtime::PathFromAscii("Ekranix-" + std::to_string(GetCurrentProcessId()) +
                                                                  "-" + std::to_string(GetTickCount()) + ".tmp");
-  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                                  nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  return true;
+  const runtime::ScopedKernelHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN |
+                                                        FILE_FLAG_DELETE_ON_CLOSE,
+                                                    nullptr));
+  return static_cast<bool>(file);
 }
 
 // Any letters: a folder the preference file cannot hold as it is is stored in its short form.

@@ -5,6 +5,7 @@
 #include "app/settings_window.h"
 #include "ekranix_version.h"
 #include "runtime/wide_text.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::app {
 
@@ -18,16 +19,17 @@ constexpr DWORD kFindWindowMs = 1500;
 constexpr DWORD kFindStepMs = 20;
 
 // Held until the process ends: the system closes it then, and the next start is first again.
-HANDLE instance = nullptr;
+runtime::ScopedKernelHandle instance;
 
 }  // namespace
 
 bool TakeSingleInstance() {
-  instance = CreateMutexW(nullptr, FALSE, kInstanceName);
+  const HANDLE created = CreateMutexW(nullptr, FALSE, kInstanceName);
+  const bool first = GetLastError() != ERROR_ALREADY_EXISTS;
+  instance.Reset(created);
   if (!instance) return true;  // without the object there is no telling: run
-  if (GetLastError() != ERROR_ALREADY_EXISTS) return true;
-  CloseHandle(instance);
-  instance = nullptr;
+  if (first) return true;
+  instance.Reset();
   return false;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imaging/icon_file.h"
-#include "runtime/scoped_gdi.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::imaging {
 
@@ -34,13 +34,15 @@ struct ImageState {
   std::list<Entry> unnumbered;
 } images;
 
+// Between StartDrawingOnImage and StopDrawing: the target's memory DC with its bitmap, the
+// default brush and pen selected in, each selection undone before the DC is deleted.
 struct DrawingState {
-  HDC target = nullptr;  // memory DC holding the target's bitmap, or none
+  ScopedCreatedDC target;  // or none
   HGDIOBJ targetBitmap = nullptr;
-  HGDIOBJ keptBitmap = nullptr;
-  HGDIOBJ keptBrush = nullptr;
-  HGDIOBJ keptPen = nullptr;
-  HBRUSH fillBrush = nullptr;
+  ScopedSelection bitmapSelection;
+  ScopedSelection brushSelection;
+  ScopedSelection penSelection;
+  ScopedGdiObject fillBrush;
   COLORREF frontColour = 0;
   HBRUSH defaultBrush = nullptr;  // made once by InitDrawing, kept for the process
   HPEN defaultPen = nullptr;
@@ -124,7 +126,7 @@ std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int d
   if (!display) return 0;
   HBITMAP bitmap = nullptr;
   if (flags & IMAGE_DEVICE_DEPENDENT) {
-    bitmap = CreateCompatibleBitmap(display.get(), width, height);
+    bitmap = CreateCompatibleBitmap(display.Get(), width, height);
   } else {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -134,7 +136,7 @@ std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int d
     info.bmiHeader.biBitCount = static_cast<WORD>(depth);
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap = CreateDIBSection(display.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap = CreateDIBSection(display.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   }
   return reinterpret_cast<std::intptr_t>(bitmap);
 }
@@ -151,10 +153,10 @@ std::intptr_t CreateBlackImage(ImageNumber number, int width, int height, std::u
   }
   {
     ScopedCreatedDC dc(CreateCompatibleDC(nullptr));
-    ScopedSelection selection(dc.get(), bitmap);
+    ScopedSelection selection(dc.Get(), bitmap);
     if (selection) {
       RECT whole{0, 0, width, height};
-      FillRect(dc.get(), &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      FillRect(dc.Get(), &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
   }
   BITMAP described{};
@@ -187,7 +189,7 @@ std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::siz
     return 0;
   }
 
-  HICON icon = nullptr;
+  runtime::ScopedIcon icon;
   {
     // The system may write to the bits it is given: it gets a copy of its own.
     std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[span.size]);
@@ -195,10 +197,9 @@ std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::siz
       const auto* image = static_cast<const BYTE*>(icon_file) + span.offset;
       std::copy(image, image + span.size, copy.get());
       const auto count = static_cast<DWORD>(span.size);
-      icon = CreateIconFromResourceEx(copy.get(), count, TRUE, kIconFormatVersion, span.width,
-                                      span.height, LR_DEFAULTCOLOR);
-      if (!icon && span.bitCount != 16)
-        icon = CreateIconFromResource(copy.get(), count, TRUE, kIconFormatVersion);
+      icon.Reset(CreateIconFromResourceEx(copy.get(), count, TRUE, kIconFormatVersion, span.width, span.height,
+                                          LR_DEFAULTCOLOR));
+      if (!icon && span.bitCount != 16) icon.Reset(CreateIconFromResource(copy.get(), count, TRUE, kIconFormatVersion));
     }
   }
   if (!icon) {
@@ -206,14 +207,12 @@ std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::siz
     return 0;
   }
 
-  ICONINFO parts{};
-  if (!GetIconInfo(icon, &parts)) {
-    DestroyIcon(icon);
+  const runtime::ScopedIconInfo icon_parts(icon.Get());
+  if (!icon_parts) {
     DropEntry(entry);
     return 0;
   }
-  ScopedGdiObject colour(parts.hbmColor);
-  ScopedGdiObject mask(parts.hbmMask);
+  const ICONINFO& parts = icon_parts.Get();
   BITMAP described{};
   if (parts.hbmColor) {
     GetObjectA(parts.hbmColor, sizeof described, &described);
@@ -222,7 +221,7 @@ std::intptr_t CatchIconImage(ImageNumber number, const void* icon_file, std::siz
     GetObjectA(parts.hbmMask, sizeof described, &described);
     described.bmHeight /= 2;
   }
-  FillRecord(entry, icon, described, 0, true);
+  FillRecord(entry, icon.Release(), described, 0, true);
   return CreationResult(*entry, number);
 }
 
@@ -274,37 +273,29 @@ int StartDrawingOnImage(ImageNumber image) {
   StopDrawing();
   const Entry* entry = FindEntry(image);
   if (!entry || entry->icon) return 0;
-  HDC dc = CreateCompatibleDC(nullptr);
+  ScopedCreatedDC dc(CreateCompatibleDC(nullptr));
   if (!dc) return 0;
   const auto bitmap = reinterpret_cast<HGDIOBJ>(entry->record.handle);
-  HGDIOBJ kept_bitmap = SelectObject(dc, bitmap);
-  if (!kept_bitmap || kept_bitmap == HGDI_ERROR) {
-    DeleteDC(dc);
-    return 0;
-  }
-  drawing.target = dc;
+  ScopedSelection bitmap_selection(dc.Get(), bitmap);
+  if (!bitmap_selection) return 0;
+  drawing.brushSelection = ScopedSelection(dc.Get(), drawing.defaultBrush);
+  drawing.penSelection = ScopedSelection(dc.Get(), drawing.defaultPen);
+  drawing.bitmapSelection = std::move(bitmap_selection);
+  drawing.target = std::move(dc);
   drawing.targetBitmap = bitmap;
-  drawing.keptBitmap = kept_bitmap;
-  drawing.keptBrush = drawing.defaultBrush ? SelectObject(dc, drawing.defaultBrush) : nullptr;
-  drawing.keptPen = drawing.defaultPen ? SelectObject(dc, drawing.defaultPen) : nullptr;
   drawing.frontColour = 0;
-  drawing.fillBrush = CreateSolidBrush(RGB(0, 0, 0));
+  drawing.fillBrush.Reset(CreateSolidBrush(RGB(0, 0, 0)));
   return 1;
 }
 
 void StopDrawing() {
   if (!drawing.target) return;
-  if (drawing.keptBrush) SelectObject(drawing.target, drawing.keptBrush);
-  if (drawing.keptPen) SelectObject(drawing.target, drawing.keptPen);
-  if (drawing.fillBrush) DeleteObject(drawing.fillBrush);
-  SelectObject(drawing.target, drawing.keptBitmap);
-  DeleteDC(drawing.target);
-  drawing.target = nullptr;
+  drawing.brushSelection.Reset();
+  drawing.penSelection.Reset();
+  drawing.fillBrush.Reset();
+  drawing.bitmapSelection.Reset();
+  drawing.target.Reset();
   drawing.targetBitmap = nullptr;
-  drawing.keptBitmap = nullptr;
-  drawing.keptBrush = nullptr;
-  drawing.keptPen = nullptr;
-  drawing.fillBrush = nullptr;
 }
 
 namespace {
@@ -324,7 +315,7 @@ bool CopyIntoSectionBits(HGDIOBJ bitmap, const BITMAP& source, int x, int y) {
   BITMAPINFO info{};
   info.bmiHeader = layout;
   GdiFlush();  // nothing the system still owes the section may land on top afterwards
-  return GetDIBits(drawing.target, static_cast<HBITMAP>(bitmap), 0, static_cast<UINT>(source.bmHeight),
+  return GetDIBits(drawing.target.Get(), static_cast<HBITMAP>(bitmap), 0, static_cast<UINT>(source.bmHeight),
                    target.dsBm.bmBits, &info, DIB_RGB_COLORS) == source.bmHeight;
 }
 
@@ -334,26 +325,26 @@ void DrawBitmap(std::intptr_t bitmap_or_icon, int x, int y) {
   if (!drawing.target) return;
   const auto handle = reinterpret_cast<HGDIOBJ>(bitmap_or_icon);
   if (GetObjectType(handle) != OBJ_BITMAP) {
-    DrawIconEx(drawing.target, x, y, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
+    DrawIconEx(drawing.target.Get(), x, y, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
     return;
   }
   BITMAP described{};
   if (!GetObjectA(handle, sizeof described, &described)) return;
   if (CopyIntoSectionBits(handle, described, x, y)) return;
-  ScopedCreatedDC source(CreateCompatibleDC(drawing.target));
-  ScopedSelection selection(source.get(), handle);
+  ScopedCreatedDC source(CreateCompatibleDC(drawing.target.Get()));
+  ScopedSelection selection(source.Get(), handle);
   if (!selection) return;
-  BitBlt(drawing.target, x, y, described.bmWidth, described.bmHeight, source.get(), 0, 0, SRCCOPY);
+  BitBlt(drawing.target.Get(), x, y, described.bmWidth, described.bmHeight, source.Get(), 0, 0, SRCCOPY);
 }
 
 void DrawLine(int x, int y, int dx, int dy, std::uint32_t colour) {
   if (!drawing.target) return;
   ScopedGdiObject pen(colour != drawing.frontColour ? CreatePen(PS_SOLID, 0, colour) : nullptr);
-  ScopedSelection selection(drawing.target, pen.get());
+  ScopedSelection selection(drawing.target.Get(), pen.Get());
   POINT kept{};
-  MoveToEx(drawing.target, x, y, &kept);
-  LineTo(drawing.target, x + dx, y + dy);
-  MoveToEx(drawing.target, kept.x, kept.y, nullptr);
+  MoveToEx(drawing.target.Get(), x, y, &kept);
+  LineTo(drawing.target.Get(), x + dx, y + dy);
+  MoveToEx(drawing.target.Get(), kept.x, kept.y, nullptr);
 }
 
 }  // namespace ekranix::imaging

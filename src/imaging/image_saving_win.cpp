@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "runtime/scoped_gdi.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::imaging {
 
@@ -67,7 +67,7 @@ int SaveImageObject(ImageNumber image, const ImagePathChar* path, ImageFormatTag
   if (!rows) return 0;
   ScopedCreatedDC dc(CreateCompatibleDC(nullptr));
   if (!dc) return 0;
-  if (!GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), rows.get(), &info, DIB_RGB_COLORS))
+  if (!GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(height), rows.get(), &info, DIB_RGB_COLORS))
     return 0;
 
   BmpInfoHeader header;

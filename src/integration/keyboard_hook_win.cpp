@@ -1,11 +1,15 @@
 #include "integration/keyboard_hook.h"
 
+#include <utility>
+
+#include "runtime/scoped_win.h"
+
 namespace ekranix::integration {
 
 namespace {
 
 struct HookThread {
-  HANDLE thread = nullptr;
+  runtime::ScopedKernelHandle thread;
   DWORD id = 0;
 };
 HookThread running;  // main thread only
@@ -41,8 +45,8 @@ DWORD WINAPI RunHookThread(void* parameter) {
   MSG message;
   // The thread's message queue exists before the stop request can be posted to it.
   PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-  const HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboard, GetModuleHandleW(nullptr), 0);
-  start->hooked = hook != nullptr;
+  const runtime::ScopedHook hook(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboard, GetModuleHandleW(nullptr), 0));
+  start->hooked = static_cast<bool>(hook);
   SetEvent(start->ready);  // start is the starter's and goes away after this
   if (!hook) return 1;
   // The system calls the hook from inside this wait.
@@ -50,7 +54,6 @@ DWORD WINAPI RunHookThread(void* parameter) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  UnhookWindowsHookEx(hook);
   return 0;
 }
 
@@ -69,20 +72,19 @@ unsigned HeldModifierKeys() {
 bool StartKeyboardHook(const std::vector<HookedKey>& keys) {
   StopKeyboardHook();
   keyboard = HookKeyboard{keys, {}};
-  StartRecord start{CreateEventW(nullptr, TRUE, FALSE, nullptr), false};
-  if (!start.ready) return false;
+  const runtime::ScopedKernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!ready) return false;
+  StartRecord start{ready.Get(), false};
   DWORD id = 0;
-  const HANDLE thread = CreateThread(nullptr, 0, RunHookThread, &start, 0, &id);
-  // The thread answers at once: it only sets its hook (and start lives on this stack).
-  if (thread) WaitForSingleObject(start.ready, INFINITE);
-  CloseHandle(start.ready);
+  runtime::ScopedKernelHandle thread(CreateThread(nullptr, 0, RunHookThread, &start, 0, &id));
   if (!thread) return false;
+  // The thread answers at once: it only sets its hook (and start lives on this stack).
+  WaitForSingleObject(ready.Get(), INFINITE);
   if (!start.hooked) {
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    WaitForSingleObject(thread.Get(), INFINITE);
     return false;
   }
-  running = HookThread{thread, id};
+  running = HookThread{std::move(thread), id};
   return true;
 }
 
@@ -90,8 +92,7 @@ void StopKeyboardHook() {
   if (!running.thread) return;
   PostThreadMessageW(running.id, WM_QUIT, 0, 0);
   // Its loop ends at the next message; the keys are then free to be replaced.
-  WaitForSingleObject(running.thread, INFINITE);
-  CloseHandle(running.thread);
+  WaitForSingleObject(running.thread.Get(), INFINITE);
   running = HookThread{};
 }
 

@@ -19,26 +19,6 @@ namespace ekranix::integration {
 // The system's predefined key for a root, nullptr for RegistryRoot::None.
 HKEY PredefinedKeyOf(RegistryRoot root);
 
-// Owns one open key handle and closes it with RegCloseKey. Not copyable, movable.
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  explicit RegistryKey(HKEY key) : key_(key) {}
-  ~RegistryKey() { Reset(); }
-  RegistryKey(RegistryKey&& other) noexcept : key_(other.Release()) {}
-  RegistryKey& operator=(RegistryKey&& other) noexcept;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-
-  HKEY Get() const { return key_; }
-  HKEY Release() { HKEY key = key_; key_ = nullptr; return key; }
-  void Reset();
-  explicit operator bool() const { return key_ != nullptr; }
-
- private:
-  HKEY key_ = nullptr;
-};
-
 // --- Values (computerName "." is this computer; another name goes to RegConnectRegistryW)
 
 // 1 when the key now exists (made or already there), 0 otherwise.

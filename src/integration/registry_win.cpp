@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/scoped_win.h"
 #include "runtime/system_libraries.h"
 #include "runtime/wide_text.h"
 
 namespace ekranix::integration {
 
+using runtime::ScopedKernelHandle;
+using runtime::ScopedLibrary;
+using runtime::ScopedRegistryKey;
 using runtime::TextFromWide;
 using runtime::WideFromText;
 
@@ -22,24 +26,24 @@ constexpr char kThisComputer[] = ".";
 
 // The key of keyPath's root on this computer, or on another one through
 // RegConnectRegistryW. *connected owns the remote root when there is one.
-HKEY RootOnComputer(const std::string& keyPath, const std::string& computerName, RegistryKey* connected) {
+HKEY RootOnComputer(const std::string& keyPath, const std::string& computerName, ScopedRegistryKey* connected) {
   HKEY root = PredefinedKeyOf(RegistryRootOfPath(keyPath));
   if (!root || computerName == kThisComputer) return root;
   HKEY remote = nullptr;
   if (RegConnectRegistryW(WideFromText(computerName).c_str(), root, &remote) != ERROR_SUCCESS) return nullptr;
-  *connected = RegistryKey(remote);
+  *connected = ScopedRegistryKey(remote);
   return remote;
 }
 
-// Opens the key of keyPath with the given access; an empty RegistryKey when it cannot.
-RegistryKey OpenPathKey(const std::string& keyPath, const std::string& computerName, REGSAM access) {
-  RegistryKey connected;
+// Opens the key of keyPath with the given access; an empty ScopedRegistryKey when it cannot.
+ScopedRegistryKey OpenPathKey(const std::string& keyPath, const std::string& computerName, REGSAM access) {
+  ScopedRegistryKey connected;
   const HKEY root = RootOnComputer(keyPath, computerName, &connected);
-  if (!root) return RegistryKey();
+  if (!root) return ScopedRegistryKey();
   HKEY key = nullptr;
   const std::wstring subKey = WideFromText(RegistrySubKeyToOpen(keyPath));
-  if (RegOpenKeyExW(root, subKey.c_str(), 0, access, &key) != ERROR_SUCCESS) return RegistryKey();
-  return RegistryKey(key);
+  if (RegOpenKeyExW(root, subKey.c_str(), 0, access, &key) != ERROR_SUCCESS) return ScopedRegistryKey();
+  return ScopedRegistryKey(key);
 }
 
 bool IsWideTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
@@ -86,19 +90,6 @@ bool QueryFittingValue(HKEY key, const std::string& valueName, QueriedValue* val
 
 }  // namespace
 
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    key_ = other.Release();
-  }
-  return *this;
-}
-
-void RegistryKey::Reset() {
-  if (key_) RegCloseKey(key_);
-  key_ = nullptr;
-}
-
 HKEY PredefinedKeyOf(RegistryRoot root) {
   switch (root) {
     case RegistryRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
@@ -112,20 +103,19 @@ HKEY PredefinedKeyOf(RegistryRoot root) {
 }
 
 int RegistryCreateKey(const std::string& keyPath, const std::string& computerName) {
-  RegistryKey connected;
+  ScopedRegistryKey connected;
   const HKEY root = RootOnComputer(keyPath, computerName, &connected);
   if (!root) return 0;
   HKEY key = nullptr;
   const std::wstring subKey = WideFromText(RegistrySubKeyToOpen(keyPath));
-  if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return 0;
-  RegCloseKey(key);
-  return 1;
+  const LONG status = RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                      nullptr, &key, nullptr);
+  const ScopedRegistryKey created(status == ERROR_SUCCESS ? key : nullptr);
+  return created ? 1 : 0;
 }
 
 int RegistryValueExists(const std::string& keyPath, const std::string& valueName, const std::string& computerName) {
-  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
+  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
   if (!key) return 0;
   QueriedValue value;
   std::string data;
@@ -134,7 +124,7 @@ int RegistryValueExists(const std::string& keyPath, const std::string& valueName
 
 std::string RegistryReadValue(const std::string& keyPath, const std::string& valueName,
                               const std::string& computerName) {
-  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
+  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
   if (!key) return std::string();
   QueriedValue value;
   std::string data;
@@ -146,7 +136,7 @@ int RegistryWriteValue(const std::string& keyPath, const std::string& valueName,
                        int type, const std::string& computerName) {
   std::string data;
   if (!RegistryDataFromText(valueText, type, &data)) return 0;
-  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
+  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
   if (!key) return 0;
   std::vector<BYTE> bytes;
   if (RegistryTypeIsString(type)) {
@@ -168,13 +158,13 @@ int RegistrySetValue(const std::string& keyPath, const std::string& valueName, c
 }
 
 int RegistryDeleteValue(const std::string& keyPath, const std::string& valueName, const std::string& computerName) {
-  const RegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
+  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
   if (!key) return 0;
   return RegDeleteValueW(key.Get(), WideFromText(valueName).c_str()) == ERROR_SUCCESS ? 1 : 0;
 }
 
 std::wstring AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
-  const RegistryKey key = OpenPathKey(AutostartKeyPath(allUsers, permanent), kThisComputer, KEY_READ);
+  const ScopedRegistryKey key = OpenPathKey(AutostartKeyPath(allUsers, permanent), kThisComputer, KEY_READ);
   if (!key) return std::wstring();
   QueriedValue value;
   if (!QueryWholeValue(key.Get(), WideFromText(valueName), &value)) return std::wstring();
@@ -193,7 +183,7 @@ void AutostartWrite(std::int32_t allUsers, std::int32_t permanent, const std::st
                     const std::wstring& valueText) {
   const std::string keyPath = AutostartKeyPath(allUsers, permanent);
   RegistryCreateKey(keyPath, kThisComputer);
-  const RegistryKey key = OpenPathKey(keyPath, kThisComputer, KEY_ALL_ACCESS);
+  const ScopedRegistryKey key = OpenPathKey(keyPath, kThisComputer, KEY_ALL_ACCESS);
   if (!key) return;
   RegSetValueExW(key.Get(), WideFromText(valueName).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(valueText.c_str()),
                  static_cast<DWORD>((valueText.size() + 1) * sizeof(wchar_t)));  // with the terminating zero
@@ -210,12 +200,10 @@ int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::st
 
 std::wstring ProcessPathOfWindow(HWND window) {
   using ModuleFileNameFunction = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
-  const HMODULE library = runtime::LoadSystemLibrary(L"PSAPI.DLL");
-  const auto moduleFileName = library ? reinterpret_cast<ModuleFileNameFunction>(
-                                            reinterpret_cast<void*>(GetProcAddress(library, "GetModuleFileNameExW")))
-                                      : nullptr;
+  ScopedLibrary library(runtime::LoadSystemLibrary(L"PSAPI.DLL"));
+  const auto moduleFileName = runtime::FindFunction<ModuleFileNameFunction>(library.Get(), "GetModuleFileNameExW");
   if (!moduleFileName) {
-    if (library) FreeLibrary(library);
+    library.Reset();  // the end below does not come back
     if (programEndCallback) programEndCallback();
     ExitProcess(0);
   }
@@ -223,15 +211,13 @@ std::wstring ProcessPathOfWindow(HWND window) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   // Reading another process's module list needs these two rights and no others.
-  const HANDLE process = processId ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)
-                                   : nullptr;
+  const ScopedKernelHandle process(
+      processId ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId) : nullptr);
   if (process) {
     wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = moduleFileName(process, nullptr, buffer, MAX_PATH);
+    const DWORD length = moduleFileName(process.Get(), nullptr, buffer, MAX_PATH);
     if (length > 0 && length < MAX_PATH) path.assign(buffer, length);
-    CloseHandle(process);
   }
-  FreeLibrary(library);
   return path;
 }
 

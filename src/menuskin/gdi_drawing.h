@@ -1,66 +1,18 @@
 #pragma once
-// The GDI the skin engine paints with: the owners of the window device contexts and of a
-// paint's font (the other GDI owners are runtime/scoped_gdi.h), and the three drawing
-// primitives every paint uses (fill, frame, pen line), each of which makes its brush or pen
-// for that one use and deletes it. Windows only.
+// The GDI the skin engine paints with: the three drawing primitives every paint uses (fill,
+// frame, pen line), each of which makes its brush or pen for that one use and deletes it,
+// and a paint's font selection. The owners of the handles are runtime/scoped_win.h.
+// Windows only.
 #include <windows.h>
 
-
-#include "runtime/scoped_gdi.h"
+#include "runtime/scoped_win.h"
 #include "menuskin/skin_style.h"
 
 namespace ekranix::menuskin {
 
-// GetDC -> ReleaseDC with the same window (null: the screen).
-class ScopedGetDC {
- public:
-  explicit ScopedGetDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~ScopedGetDC() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  ScopedGetDC(const ScopedGetDC&) = delete;
-  ScopedGetDC& operator=(const ScopedGetDC&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-// GetWindowDC -> ReleaseDC with the same window (null: the whole screen).
-class ScopedWindowDC {
- public:
-  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~ScopedWindowDC() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  ScopedWindowDC(const ScopedWindowDC&) = delete;
-  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-// The font of a device context during a paint: Select may be called any number of times,
-// and the font the context had at the start is put back at the end.
-class ScopedDCFont {
- public:
-  explicit ScopedDCFont(HDC dc) : dc_(dc), original_(GetCurrentObject(dc, OBJ_FONT)) {}
-  ~ScopedDCFont() {
-    if (original_) SelectObject(dc_, original_);
-  }
-  ScopedDCFont(const ScopedDCFont&) = delete;
-  ScopedDCFont& operator=(const ScopedDCFont&) = delete;
-  void Select(FontHandle font) {
-    if (font) SelectObject(dc_, static_cast<HFONT>(font));
-  }
-
- private:
-  HDC dc_;
-  HGDIOBJ original_;
-};
+// Selects the font into the device context; nothing for no font. Pair it with a
+// runtime::ScopedCurrentObject(dc, OBJ_FONT) made before, which puts the first font back.
+void SelectFont(HDC dc, FontHandle font);
 
 // Fills the rectangle (right and bottom edges outside) with a solid brush; nothing for
 // NO_COLOUR.

@@ -107,12 +107,11 @@ void PaintCheckMark(HDC dc, int item_left, int text_left, const RECT& item_rect,
 
 // The icon's own width and height (0 for none).
 SIZE IconSize(HICON icon) {
-  ICONINFO info{};
-  if (!GetIconInfo(icon, &info)) return SIZE{0, 0};
+  const runtime::ScopedIconInfo parts(icon);
+  if (!parts) return SIZE{0, 0};
+  const ICONINFO& info = parts.Get();
   SIZE size = BitmapSize(info.hbmColor ? info.hbmColor : info.hbmMask);
   if (!info.hbmColor) size.cy /= 2;  // a monochrome icon: the mask holds both halves
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
   return size;
 }
 
@@ -188,23 +187,23 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
 
   if (!bar_item) BuildColumnImage(column_width, height);
   runtime::ScopedCreatedDC column_dc(CreateCompatibleDC(dc));
-  runtime::ScopedSelection column_selection(column_dc.get(), columnImage.bitmap);
+  runtime::ScopedSelection column_selection(column_dc.Get(), columnImage.bitmap);
   runtime::ScopedCreatedDC gradient_dc(CreateCompatibleDC(dc));
 
   if (HasColour(style.windowFrame)) PaintFrameWhenPaintKindChanges(window, item);
 
-  ScopedDCFont font(dc);
+  const runtime::ScopedCurrentObject first_font(dc, OBJ_FONT);
   const std::string text = MenuItemTextById(item.itemID);
   int text_left = rect.left;
   if (!text.empty()) {
     RECT fill_rect{(!bar_item && !selected) ? rect.left + column_width : rect.left, rect.top, rect.right,
                    rect.bottom};
     if (selected && look.barOpen && style.barOpen3d != 0)
-      PaintOpenBarItem(dc, gradient_dc.get(), rect, fill_rect, look, style);
+      PaintOpenBarItem(dc, gradient_dc.Get(), rect, fill_rect, look, style);
     else
-      PaintFramedFill(dc, gradient_dc.get(), rect, fill_rect, bar_item, look, style);
+      PaintFramedFill(dc, gradient_dc.Get(), rect, fill_rect, bar_item, look, style);
 
-    font.Select((bar_item || look.barOpen) ? style.barFont : ItemFontAtMenuDpi());
+    SelectFont(dc, (bar_item || look.barOpen) ? style.barFont : ItemFontAtMenuDpi());
     // The text start stays in the system's structure.
     rect.left += (bar_item || look.barOpen) ? 6 : column_width + scaled(4);
     text_left = rect.left;
@@ -238,10 +237,10 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
     }
   }
 
-  font.Select(ItemFontAtMenuDpi());
+  SelectFont(dc, ItemFontAtMenuDpi());
 
   if (!bar_item && (!selected || look.grayed) && columnImage.bitmap)
-    BitBlt(dc, item_left, rect.top, columnImage.width, height, column_dc.get(), 0, 0, SRCCOPY);
+    BitBlt(dc, item_left, rect.top, columnImage.width, height, column_dc.Get(), 0, 0, SRCCOPY);
 
   if (selected && !bar_item && !text.empty())
     FrameSolid(dc, RECT{item_left, rect.top, rect.right, rect.bottom}, look.frame);

@@ -7,6 +7,7 @@
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
 #include "runtime/wide_text.h"
+#include "runtime/system_libraries.h"
 
 namespace ekranix::menuskin {
 
@@ -60,8 +61,8 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
   // system shows the window's picture (under Wine, and under desktop composition).
   // Coordinates below are the screen's, moved by the window's top-left corner.
   {
-    ScopedWindowDC popup_dc(popup);
-    const HDC dc = popup_dc.get();
+    const runtime::ScopedWindowDC popup_dc(popup);
+    const HDC dc = popup_dc.Get();
     const RECT m{0, 0, outer.right - outer.left, outer.bottom - outer.top};
     // At 96 DPI: the outer line, two rings and a 2-pixel column line from x 2.
     const int dpi = MenuSkinDpi();
@@ -81,8 +82,8 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
     // The bar item below the popup is outlined on the window that has the bar.
     RECT window_rect{};
     GetWindowRect(window, &window_rect);
-    ScopedWindowDC window_dc(window);
-    const HDC dc = window_dc.get();
+    const runtime::ScopedWindowDC window_dc(window);
+    const HDC dc = window_dc.Get();
     const RECT i{bar_item.left - window_rect.left, bar_item.top - window_rect.top, bar_item.right - window_rect.left,
                  bar_item.bottom - window_rect.top};
     PenLine(dc, i.left, i.bottom - 1, i.right - 3, i.bottom - 1, style.barOpenFrame);
@@ -101,11 +102,9 @@ void SquarePopupCorners(HWND window, const DRAWITEMSTRUCT& item) {
   // DwmSetWindowAttribute with DWMWA_WINDOW_CORNER_PREFERENCE (33) = DWMWCP_DONOTROUND (1),
   // which only Windows 11 knows; older systems answer an error, which changes nothing.
   using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, const void*, DWORD);
-  static const SetAttribute set_attribute = [] {
-    const HMODULE dwm = LoadLibraryW(L"dwmapi.dll");  // kept for the life of the process
-    if (!dwm) return static_cast<SetAttribute>(nullptr);
-    return reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
-  }();
+  // The library is kept for the life of the process.
+  static const auto set_attribute =
+      runtime::FindFunction<SetAttribute>(runtime::LoadSystemLibrary(L"dwmapi.dll"), "DwmSetWindowAttribute");
   constexpr DWORD kCornerPreference = 33, kDoNotRound = 1;
   if (set_attribute) set_attribute(popup, kCornerPreference, &kDoNotRound, sizeof kDoNotRound);
 }
@@ -131,13 +130,13 @@ int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item) {
   strip.bottom = last.bottom - window_rect.top;
   FillSolid(dc, strip, style.barBack);
 
-  ScopedDCFont font(dc);
+  const runtime::ScopedCurrentObject first_font(dc, OBJ_FONT);
   for (int position = 0; position < count; ++position) {
     RECT i{};
     GetMenuItemRect(window, bar, static_cast<UINT>(position), &i);
     const std::wstring text = runtime::WideFromText(MenuItemTextAt(bar, position));
     SetTextColor(dc, style.barText);
-    font.Select(style.barFont);
+    SelectFont(dc, style.barFont);
     const int h = i.bottom - i.top;
     // Taller than the item on both sides, which centres the text vertically on it.
     RECT place{i.left - window_rect.left + 6, i.top - window_rect.top - (h + 2), i.right - window_rect.left + 6,

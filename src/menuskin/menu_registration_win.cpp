@@ -7,6 +7,7 @@
 #include "menuskin/skin_style.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
+#include "runtime/system_libraries.h"
 
 #include <vector>
 
@@ -92,14 +93,14 @@ void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& measure) {
     return;
   }
   const MenuSkinStyle& style = CurrentMenuSkinStyle();
-  ScopedGetDC dc(window);
-  ScopedDCFont font(dc.get());
-  font.Select(bar ? style.barFont : ItemFontAtMenuDpi());
+  const runtime::ScopedGetDC dc(window);
+  const runtime::ScopedCurrentObject first_font(dc.Get(), OBJ_FONT);
+  SelectFont(dc.Get(), bar ? style.barFont : ItemFontAtMenuDpi());
   // The whole text, a tab and the accelerator after it included, and in popup items every
   // '&' as it stands.
   const std::wstring wide = runtime::WideFromText(text);
   SIZE size{};
-  GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+  GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
   measure.itemWidth = static_cast<UINT>(bar ? size.cx : size.cx + column + ScaleToDpi(10, dpi));
   measure.itemHeight = static_cast<UINT>(size.cy + ScaleToDpi(style.itemPadding, dpi));
 }
@@ -225,10 +226,7 @@ std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
 HMENU CurrentMenu() { return currentMenu; }
 
 void MenuSkinAddIconDrawing(HICON icon, int size, HICON drawing) {
-  ICONINFO info{};
-  if (!icon || !drawing || !GetIconInfo(drawing, &info)) return;
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (!icon || !runtime::ScopedIconInfo(drawing)) return;  // a drawing that is an icon
   for (IconDrawing& entry : iconDrawings)
     if (entry.icon == icon && entry.size == size) {
       entry.drawing = drawing;
@@ -246,11 +244,9 @@ HICON IconDrawingFor(HICON icon, int size) {
 int DpiAtMenuOpening() {
   // GetDpiForMonitor of shcore.dll, MDT_EFFECTIVE_DPI.
   using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  static const ForMonitor for_monitor = [] {
-    const HMODULE shcore = LoadLibraryW(L"shcore.dll");  // kept for the life of the process
-    if (!shcore) return static_cast<ForMonitor>(nullptr);
-    return reinterpret_cast<ForMonitor>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
-  }();
+  // The library is kept for the life of the process.
+  static const auto for_monitor =
+      runtime::FindFunction<ForMonitor>(runtime::LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
   POINT cursor{};
   UINT x = 0, y = 0;
   if (for_monitor && GetCursorPos(&cursor) &&

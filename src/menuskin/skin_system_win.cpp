@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "menuskin/skin_style.h"
+#include "runtime/system_libraries.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::menuskin {
 
@@ -30,8 +32,8 @@ FontHandle MenuFontForDpi(int dpi) {
   // Windows 10 1607 and later give the metrics of any DPI; elsewhere the system DPI's font
   // height is scaled.
   using ForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-  static const auto for_dpi = reinterpret_cast<ForDpi>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  static const auto for_dpi =
+      runtime::FindFunction<ForDpi>(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi");
   if (!for_dpi || !for_dpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0, static_cast<UINT>(dpi))) {
     metrics = EmptyMetrics();
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
@@ -47,9 +49,8 @@ void DeleteMenuFont(FontHandle font) {
 int SystemDpi() {
   static int dpi = 0;
   if (dpi == 0) {
-    const HDC screen = GetDC(nullptr);
-    dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
+    const runtime::ScopedGetDC screen(nullptr);
+    dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
     if (dpi <= 0) dpi = 96;
   }
   return dpi;

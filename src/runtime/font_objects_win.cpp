@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/numbered_table.h"
+#include "runtime/scoped_win.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_layer_win.h"
 #include "runtime/window_objects.h"
@@ -13,7 +14,8 @@ namespace ekranix::runtime {
 namespace {
 
 struct FontObject {
-  HFONT font = nullptr;
+  ScopedGdiObject font;
+  HFONT Font() const { return static_cast<HFONT>(font.Get()); }
 };
 
 NumberedTable<FontObject>& Fonts() {
@@ -25,8 +27,7 @@ void ForgetFontsAtDpi(HFONT base);
 
 void DeleteFontObject(int number) {
   if (const FontObject* object = Fonts().Find(number)) {
-    ForgetFontsAtDpi(object->font);
-    DeleteObject(object->font);
+    ForgetFontsAtDpi(object->Font());
     Fonts().Remove(number);
   }
 }
@@ -35,7 +36,7 @@ void DeleteFontObject(int number) {
 struct FontAtDpi {
   HFONT base;  // null: the default GUI font
   int dpi;
-  HFONT font;
+  ScopedGdiObject font;
 };
 std::vector<FontAtDpi>& FontsAtDpi() {
   static std::vector<FontAtDpi> fonts;
@@ -46,7 +47,6 @@ void ForgetFontsAtDpi(HFONT base) {
   auto& fonts = FontsAtDpi();
   for (auto entry = fonts.begin(); entry != fonts.end();) {
     if (entry->base == base) {
-      DeleteObject(entry->font);
       entry = fonts.erase(entry);
     } else {
       ++entry;
@@ -60,15 +60,16 @@ HFONT FontForDpi(HFONT font, int dpi) {
   const HFONT base = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   if (dpi == SystemWindowDpi()) return base;
   for (const FontAtDpi& entry : FontsAtDpi())
-    if (entry.base == font && entry.dpi == dpi) return entry.font;
+    if (entry.base == font && entry.dpi == dpi) return static_cast<HFONT>(entry.font.Get());
   LOGFONTW description{};
   if (!GetObjectW(base, sizeof description, &description)) return base;
   description.lfHeight = MulDiv(description.lfHeight, dpi, SystemWindowDpi());
   description.lfWidth = MulDiv(description.lfWidth, dpi, SystemWindowDpi());
-  const HFONT made = CreateFontIndirectW(&description);
+  ScopedGdiObject made(CreateFontIndirectW(&description));
   if (!made) return base;
-  FontsAtDpi().push_back(FontAtDpi{font, dpi, made});
-  return made;
+  const auto result = static_cast<HFONT>(made.Get());
+  FontsAtDpi().push_back(FontAtDpi{font, dpi, std::move(made)});
+  return result;
 }
 
 std::intptr_t LoadFontObject(int number, const std::string& face, int points, std::uint32_t flags) {
@@ -78,14 +79,15 @@ std::intptr_t LoadFontObject(int number, const std::string& face, int points, st
   if (!fonts.IsValidNumber(number)) return 0;
   DeleteFontObject(number);
   const int height = -MulDiv(points, DisplayPixelsPerInch(), 72);
-  const HFONT font = CreateFontW(height, 0, 0, 0, (flags & FONT_BOLD) ? FW_BOLD : FW_NORMAL,
+  ScopedGdiObject font(CreateFontW(height, 0, 0, 0, (flags & FONT_BOLD) ? FW_BOLD : FW_NORMAL,
                                  (flags & FONT_ITALIC) ? TRUE : FALSE, (flags & FONT_UNDERLINE) ? TRUE : FALSE,
                                  (flags & FONT_STRIKEOUT) ? TRUE : FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, (flags & FONT_PROOF_QUALITY) ? PROOF_QUALITY : DEFAULT_QUALITY,
-                                 DEFAULT_PITCH | FF_DONTCARE, WideFromText(face).c_str());
+                                 DEFAULT_PITCH | FF_DONTCARE, WideFromText(face).c_str()));
   if (!font) return 0;
-  fonts.Put(number, FontObject{font});
-  return automatic ? number : reinterpret_cast<std::intptr_t>(font);
+  const auto handle = reinterpret_cast<std::intptr_t>(font.Get());
+  fonts.Put(number, FontObject{std::move(font)});
+  return automatic ? number : handle;
 }
 
 void FreeAllFontObjects() {

@@ -9,6 +9,7 @@
 
 #include "runtime/system_libraries.h"
 #include "runtime/wide_text.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::runtime {
 
@@ -87,9 +88,9 @@ int ShowMessage(const std::string& title, const std::string& text, std::uint32_t
 }
 
 FilePath ChooseFolder(const std::string& title, const FilePath& initial_folder) {
-  const ScopedSystemLibrary shell(L"SHELL32.DLL");
-  const auto browse = shell.Find<BrowseForFolderFunction>("SHBrowseForFolderW");
-  const auto path_from_id_list = shell.Find<PathFromIdListFunction>("SHGetPathFromIDListW");
+  const ScopedLibrary shell(LoadSystemLibrary(L"SHELL32.DLL"));
+  const auto browse = FindFunction<BrowseForFolderFunction>(shell.Get(), "SHBrowseForFolderW");
+  const auto path_from_id_list = FindFunction<PathFromIdListFunction>(shell.Get(), "SHGetPathFromIDListW");
   if (!browse || !path_from_id_list) return FilePath();
 
   // A drive root keeps its backslash ("C:\"); any other folder loses it.

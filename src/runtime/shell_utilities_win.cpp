@@ -2,25 +2,12 @@
 #include <shellapi.h>
 
 #include "runtime/shell_utilities.h"
+#include "runtime/system_libraries.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::runtime {
 
 namespace {
-
-// A search handle of FindFirstFileW, closed with FindClose.
-class FileSearch {
- public:
-  FileSearch(const std::wstring& path, WIN32_FIND_DATAW* found) : handle_(FindFirstFileW(path.c_str(), found)) {}
-  ~FileSearch() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
-  bool Found() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
 
 using LongPathNameFunction = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
 
@@ -46,7 +33,7 @@ int OpenWithShell(const FilePath& path) {
   info.lpDirectory = directory.empty() ? nullptr : directory.c_str();
   info.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExW(&info)) return 0;
-  if (info.hProcess) CloseHandle(info.hProcess);
+  const ScopedKernelHandle started(info.hProcess);  // not waited for
   return 1;
 }
 
@@ -55,10 +42,8 @@ FilePath TemporaryDirectory() {
   const DWORD length = GetTempPathW(MAX_PATH, path);
   if (length == 0 || length > MAX_PATH) return FilePath();
   // Looked up at each call: the function is missing from the oldest systems.
-  const HMODULE kernel = GetModuleHandleW(L"Kernel32.DLL");
-  const auto long_path_name = kernel ? reinterpret_cast<LongPathNameFunction>(
-                                           reinterpret_cast<void*>(GetProcAddress(kernel, "GetLongPathNameW")))
-                                     : nullptr;
+  const auto long_path_name =
+      FindFunction<LongPathNameFunction>(GetModuleHandleW(L"Kernel32.DLL"), "GetLongPathNameW");
   std::wstring folder = path;
   if (long_path_name) {
     wchar_t long_path[MAX_PATH + 1] = {};
@@ -78,8 +63,8 @@ std::int64_t FileSizeOrKind(const FilePath& whole_path) {
   }
   if (path.back() == L'\\') path.pop_back();
   WIN32_FIND_DATAW found{};
-  const FileSearch search(path, &found);
-  if (!search.Found()) return FILE_KIND_MISSING;
+  const ScopedFileSearch search(FindFirstFileW(path.c_str(), &found));
+  if (!search) return FILE_KIND_MISSING;
   if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FILE_KIND_FOLDER;
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
 }

@@ -16,29 +16,14 @@ void LimitLibrarySearchToSystemFolder();
 // Loads a library of the system folder by its file name ("dwmapi.dll"): LoadLibraryExW
 // with LOAD_LIBRARY_SEARCH_SYSTEM32 where the system has the flag, the full path in the
 // system folder otherwise (its own dependencies then searched from there). nullptr when it
-// is not there. The caller frees it with FreeLibrary.
+// is not there. The caller owns it (a ScopedLibrary of runtime/scoped_win.h frees it).
 HMODULE LoadSystemLibrary(const wchar_t* file_name);
 
-// LoadSystemLibrary -> FreeLibrary, for a library used within one call.
-class ScopedSystemLibrary {
- public:
-  explicit ScopedSystemLibrary(const wchar_t* file_name) : module_(LoadSystemLibrary(file_name)) {}
-  ScopedSystemLibrary(const ScopedSystemLibrary&) = delete;
-  ScopedSystemLibrary& operator=(const ScopedSystemLibrary&) = delete;
-  ~ScopedSystemLibrary() {
-    if (module_) FreeLibrary(module_);
-  }
-
-  HMODULE get() const { return module_; }
-  // The function of the library by its name, as the given pointer type; nullptr when the
-  // library or the function is missing.
-  template <typename Function>
-  Function Find(const char* name) const {
-    return module_ ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
-  }
-
- private:
-  HMODULE module_;
-};
+// The function of a library by its name, as the given pointer type; nullptr when the
+// library (null) or the function is missing.
+template <typename Function>
+Function FindFunction(HMODULE library, const char* name) {
+  return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+}
 
 }  // namespace ekranix::runtime

@@ -19,10 +19,8 @@ bool LoaderKnowsSearchFlags() {
 
 void LimitLibrarySearchToSystemFolder() {
   using SetDefaultDirectories = BOOL(WINAPI*)(DWORD);
-  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  const auto set_directories = kernel ? reinterpret_cast<SetDefaultDirectories>(reinterpret_cast<void*>(
-                                            GetProcAddress(kernel, "SetDefaultDllDirectories")))
-                                      : nullptr;
+  const auto set_directories =
+      FindFunction<SetDefaultDirectories>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
   if (set_directories) set_directories(kSearchSystem32);
 }
 

@@ -9,6 +9,8 @@
 #include "runtime/numbered_table.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
+#include "runtime/system_libraries.h"
+#include "runtime/scoped_win.h"
 
 namespace ekranix::runtime {
 
@@ -16,7 +18,7 @@ namespace {
 
 struct TrayIconObject {
   HWND window = nullptr;
-  HICON icon = nullptr;  // the module's own copy, kept so the icon can be added again after a shell restart
+  ScopedIcon icon;  // the module's own copy, kept so the icon can be added again after a shell restart
   std::wstring tip;
   bool balloon_up = false;    // since the last balloon, until the shell reports it closed
   DWORD balloon_shown = 0;    // GetTickCount when the shell took it
@@ -97,7 +99,7 @@ void AddIconsOfWindowAgain(HWND window) {
     for (;;) {
       const TrayIconObject* object = state.icons.Find(number);
       if (!object || object->window != window) break;
-      if (ShellAdd(window, number, object->icon, object->tip)) break;
+      if (ShellAdd(window, number, object->icon.Get(), object->tip)) break;
       if (!WaitForNextTry(start, state.shell_wait_ms)) break;
     }
   }
@@ -113,11 +115,9 @@ void LetShellRestartThrough(HWND window) {
   constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, MSGFLT_ADD
   const HMODULE user = GetModuleHandleW(L"user32.dll");
   if (!user || !state.taskbar_created) return;
-  if (const auto change_ex = reinterpret_cast<ChangeFilterEx>(
-          reinterpret_cast<void*>(GetProcAddress(user, "ChangeWindowMessageFilterEx")))) {
+  if (const auto change_ex = FindFunction<ChangeFilterEx>(user, "ChangeWindowMessageFilterEx")) {
     change_ex(window, state.taskbar_created, kAllow, nullptr);
-  } else if (const auto change = reinterpret_cast<ChangeFilter>(
-                 reinterpret_cast<void*>(GetProcAddress(user, "ChangeWindowMessageFilter")))) {
+  } else if (const auto change = FindFunction<ChangeFilter>(user, "ChangeWindowMessageFilter")) {
     change(state.taskbar_created, kAllow);
   }
 }
@@ -161,16 +161,13 @@ int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon, const std:
   // A copy of its own: the caller's icon may be freed while the tray icon lives (image 1,
   // the tray icon's picture, is replaced by the first window shot), and a shell restart
   // needs the picture again.
-  HICON picture = CopyIcon(reinterpret_cast<HICON>(icon));
+  ScopedIcon picture(CopyIcon(reinterpret_cast<HICON>(icon)));
   if (!picture) return 0;
   std::wstring wide_tip = WideFromText(tip);
-  if (!ShellAdd(owner, number, picture, wide_tip)) {
-    DestroyIcon(picture);
-    return 0;
-  }
+  if (!ShellAdd(owner, number, picture.Get(), wide_tip)) return 0;
   TrayIconObject object;
   object.window = owner;
-  object.icon = picture;
+  object.icon = std::move(picture);
   object.tip = std::move(wide_tip);
   state.icons.Put(number, std::move(object));
   LetShellRestartThrough(owner);
@@ -192,9 +189,7 @@ void RemoveTrayIcon(int number) {
   const TrayIconObject* object = state.icons.Find(number);
   if (!object) return;
   ShellDelete(object->window, number);
-  const HICON picture = object->icon;
-  state.icons.Remove(number);
-  DestroyIcon(picture);
+  state.icons.Remove(number);  // its copy of the picture goes with it
 }
 
 void RemoveAllTrayIcons() {

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "runtime/numbered_table.h"
-#include "runtime/scoped_gdi.h"
+#include "runtime/scoped_win.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_layer_win.h"
 #include "runtime/window_rules.h"
@@ -156,7 +156,7 @@ LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
 
 int DisplayPixelsPerInch() {
   const ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-  const int dpi = display.get() ? GetDeviceCaps(display.get(), LOGPIXELSY) : 0;
+  const int dpi = display.Get() ? GetDeviceCaps(display.Get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : 96;
 }
 

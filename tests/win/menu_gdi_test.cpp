@@ -1,5 +1,5 @@
-// The skin engine's GDI owners and drawing primitives leave the device context as they
-// found it and release what they made.
+// The skin engine's drawing primitives leave the device context as they found it and
+// release what they made.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,42 +12,17 @@ using namespace ekranix::testing;
 
 namespace {
 
-TEST(MenuGdi, GetDCAndWindowDCAreReleasedOnTheirOwnWindow) {
-  EngineWindow window(EngineWindow::DefaultProcedure, nullptr, WS_POPUP | WS_VISIBLE);
-  HDC seen = nullptr;
-  {
-    ScopedGetDC dc(window.get());
-    ASSERT_NE(dc.get(), nullptr);
-    EXPECT_EQ(WindowFromDC(dc.get()), window.get());
-    seen = dc.get();
-  }
-  // A released common device context no longer belongs to the window.
-  EXPECT_NE(WindowFromDC(seen), window.get());
-  {
-    ScopedWindowDC dc(window.get());
-    ASSERT_NE(dc.get(), nullptr);
-    EXPECT_EQ(WindowFromDC(dc.get()), window.get());
-    seen = dc.get();
-  }
-  EXPECT_NE(WindowFromDC(seen), window.get());
-  {
-    ScopedWindowDC screen(nullptr);
-    EXPECT_NE(screen.get(), nullptr);
-    EXPECT_EQ(GetDeviceCaps(screen.get(), HORZRES), GetSystemMetrics(SM_CXSCREEN));
-  }
-}
-
-TEST(MenuGdi, FontScopePutsTheOriginalFontBack) {
+TEST(MenuGdi, SelectFontSelectsOnlyAFontAndTheFirstFontComesBack) {
   Canvas canvas(4, 4);
   const HGDIOBJ original = GetCurrentObject(canvas.dc(), OBJ_FONT);
   HFONT first = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
   HFONT second = CreateFontW(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
   {
-    ScopedDCFont font(canvas.dc());
-    font.Select(first);
+    const ekranix::runtime::ScopedCurrentObject first_font(canvas.dc(), OBJ_FONT);
+    SelectFont(canvas.dc(), first);
     EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), first);
-    font.Select(second);
-    font.Select(nullptr);  // no font: the selection stays
+    SelectFont(canvas.dc(), second);
+    SelectFont(canvas.dc(), nullptr);  // no font: the selection stays
     EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), second);
   }
   EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), original);

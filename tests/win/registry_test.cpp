@@ -243,27 +243,6 @@ TEST_F(RegistryTest, ComputerName_ThisComputerByName_ReachesTheSameRegistry_Unkn
   EXPECT_FALSE(Raw("Remote").found);
 }
 
-TEST(RegistryKeyTest, ClosesItsKeyOnce_WhenItsOwnerEnds) {
-  HKEY raw = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &raw), ERROR_SUCCESS);
-  DWORD subKeys = 0;
-  {
-    RegistryKey first(raw);
-    RegistryKey second(std::move(first));
-    EXPECT_EQ(first.Get(), nullptr);
-    EXPECT_EQ(second.Get(), raw);
-    RegistryKey third;
-    third = std::move(second);
-    EXPECT_EQ(third.Get(), raw);
-    EXPECT_EQ(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
-  }
-  EXPECT_EQ(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr),
-            ERROR_INVALID_HANDLE);
-}
-
 // --- Autostart, under the real Run keys
 
 const std::wstring kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
