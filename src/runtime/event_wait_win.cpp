@@ -7,10 +7,13 @@
 
 namespace ekranix::runtime {
 
-EventState& ThreadEventState() {
-  thread_local EventState state;
-  return state;
-}
+namespace {
+
+thread_local EventState thread_state;
+
+}  // namespace
+
+EventState& ThreadEventState() { return thread_state; }
 
 int WaitEvent() {
   EventState& state = ThreadEventState();

@@ -18,33 +18,21 @@ struct FontObject {
   HFONT Font() const { return static_cast<HFONT>(font.Get()); }
 };
 
-NumberedTable<FontObject>& Fonts() {
-  static NumberedTable<FontObject> fonts{0xFFFF};
-  return fonts;
-}
-
-void ForgetFontsAtDpi(HFONT base);
-
-void DeleteFontObject(int number) {
-  if (const FontObject* object = Fonts().Find(number)) {
-    ForgetFontsAtDpi(object->Font());
-    Fonts().Remove(number);
-  }
-}
-
 // Fonts made for another DPI than the system's: each from the font it stands for.
 struct FontAtDpi {
   HFONT base;  // null: the default GUI font
   int dpi;
   ScopedGdiObject font;
 };
-std::vector<FontAtDpi>& FontsAtDpi() {
-  static std::vector<FontAtDpi> fonts;
-  return fonts;
-}
+
+struct FontState {
+  NumberedTable<FontObject> fonts{0xFFFF};
+  std::vector<FontAtDpi> fontsAtDpi;
+};
+FontState state;
 
 void ForgetFontsAtDpi(HFONT base) {
-  auto& fonts = FontsAtDpi();
+  auto& fonts = state.fontsAtDpi;
   for (auto entry = fonts.begin(); entry != fonts.end();) {
     if (entry->base == base) {
       entry = fonts.erase(entry);
@@ -54,12 +42,19 @@ void ForgetFontsAtDpi(HFONT base) {
   }
 }
 
+void DeleteFontObject(int number) {
+  if (const FontObject* object = state.fonts.Find(number)) {
+    ForgetFontsAtDpi(object->Font());
+    state.fonts.Remove(number);
+  }
+}
+
 }  // namespace
 
 HFONT FontForDpi(HFONT font, int dpi) {
   const HFONT base = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   if (dpi == SystemWindowDpi()) return base;
-  for (const FontAtDpi& entry : FontsAtDpi())
+  for (const FontAtDpi& entry : state.fontsAtDpi)
     if (entry.base == font && entry.dpi == dpi) return static_cast<HFONT>(entry.font.Get());
   LOGFONTW description{};
   if (!GetObjectW(base, sizeof description, &description)) return base;
@@ -68,12 +63,12 @@ HFONT FontForDpi(HFONT font, int dpi) {
   ScopedGdiObject made(CreateFontIndirectW(&description));
   if (!made) return base;
   const auto result = static_cast<HFONT>(made.Get());
-  FontsAtDpi().push_back(FontAtDpi{font, dpi, std::move(made)});
+  state.fontsAtDpi.push_back(FontAtDpi{font, dpi, std::move(made)});
   return result;
 }
 
 std::intptr_t LoadFontObject(int number, const std::string& face, int points, std::uint32_t flags) {
-  auto& fonts = Fonts();
+  auto& fonts = state.fonts;
   const bool automatic = number == -1;
   if (automatic) number = fonts.FreeNumber();
   if (!fonts.IsValidNumber(number)) return 0;
@@ -91,7 +86,7 @@ std::intptr_t LoadFontObject(int number, const std::string& face, int points, st
 }
 
 void FreeAllFontObjects() {
-  for (const int number : Fonts().Numbers()) DeleteFontObject(number);
+  for (const int number : state.fonts.Numbers()) DeleteFontObject(number);
   ForgetFontsAtDpi(nullptr);
 }
 

@@ -37,20 +37,13 @@ struct GadgetListState {
   HFONT font = nullptr;  // nullptr: the default GUI font
 };
 
-NumberedTable<Gadget>& Gadgets() {
-  static NumberedTable<Gadget> gadgets{kMaxNumber};
-  return gadgets;
-}
-
-GadgetListState& List() {
-  thread_local GadgetListState list;
-  return list;
-}
-
-int& LastRun() {
-  static int run = 0;
-  return run;
-}
+struct GadgetState {
+  NumberedTable<Gadget> gadgets{kMaxNumber};
+  int lastRun = 0;  // the run of option buttons the newest option belongs to
+};
+GadgetState state;
+// The list being built belongs to the thread that builds it.
+thread_local GadgetListState thread_state;
 
 HFONT DefaultFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -63,8 +56,8 @@ LRESULT CALLBACK GadgetControlProc(HWND control, UINT message, WPARAM wparam, LP
   const auto original = reinterpret_cast<WNDPROC>(GetPropW(control, kControlProcProperty));
   if (message == WM_NCDESTROY) {
     const int number = GadgetNumberOfControl(control);
-    const Gadget* gadget = Gadgets().Find(number);
-    if (gadget && (gadget->control == control || gadget->arrows == control)) Gadgets().Remove(number);
+    const Gadget* gadget = state.gadgets.Find(number);
+    if (gadget && (gadget->control == control || gadget->arrows == control)) state.gadgets.Remove(number);
     RemovePropW(control, kGadgetNumberProperty);
     RemovePropW(control, kControlProcProperty);
   }
@@ -97,15 +90,15 @@ HWND MakeControl(HWND parent, int number, const wchar_t* class_name, DWORD style
   SetPropW(control, kGadgetNumberProperty, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number) + 1));
   const LONG_PTR original = SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GadgetControlProc));
   SetPropW(control, kControlProcProperty, reinterpret_cast<HANDLE>(original));
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontForDpi(List().font, WindowDpi(parent))), FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontForDpi(thread_state.font, WindowDpi(parent))), FALSE);
   return control;
 }
 
 void DestroyGadget(int number) {
-  const Gadget* gadget = Gadgets().Find(number);
+  const Gadget* gadget = state.gadgets.Find(number);
   if (!gadget) return;
   const Gadget old = *gadget;
-  Gadgets().Remove(number);
+  state.gadgets.Remove(number);
   if (old.arrows) DestroyWindow(old.arrows);
   DestroyWindow(old.control);
 }
@@ -129,11 +122,11 @@ constexpr GadgetRequest kRequests[] = {
 
 std::intptr_t CreateGadget(GadgetKind kind, int number, int x, int y, int width, int height,
                            const std::string& text, int minimum = 0, int maximum = 0) {
-  auto& gadgets = Gadgets();
-  GadgetListState& list = List();
+  auto& gadgets = state.gadgets;
+  GadgetListState& list = thread_state;
   const bool option = kind == GadgetKind::Option;
   const bool starts_run = option && !list.afterOption;
-  if (starts_run) ++LastRun();
+  if (starts_run) ++state.lastRun;
   list.afterOption = option;
   const bool automatic = number == -1;
   if (automatic) number = gadgets.FreeNumber();
@@ -145,7 +138,7 @@ std::intptr_t CreateGadget(GadgetKind kind, int number, int x, int y, int width,
   Gadget gadget;
   gadget.kind = kind;
   gadget.place = Placement{x, y, width, height};
-  gadget.font = List().font;
+  gadget.font = thread_state.font;
   const Placement place = PlacementAtDpi(gadget.place, WindowDpi(list.window));
   if (kind == GadgetKind::Spin) {
     const SpinLayout layout = LayOutSpin(place.x, place.y, place.width, place.height);
@@ -166,7 +159,7 @@ std::intptr_t CreateGadget(GadgetKind kind, int number, int x, int y, int width,
     gadget.control =
         MakeControl(list.window, number, request.className, style, request.extendedStyle, place, WideFromText(text));
     if (!gadget.control) return 0;
-    if (option) gadget.run = LastRun();
+    if (option) gadget.run = state.lastRun;
   }
   gadgets.Put(number, gadget);
   return automatic ? number : reinterpret_cast<std::intptr_t>(gadget.control);
@@ -187,7 +180,7 @@ bool OfferToGadget(HWND control, UINT message, WPARAM wparam, LPARAM lparam, LRE
   if (!control) return false;
   const int number = GadgetNumberOfControl(control);
   if (number < 0 || GetDlgCtrlID(control) != number) return false;
-  const Gadget* gadget = Gadgets().Find(number);
+  const Gadget* gadget = state.gadgets.Find(number);
   if (!gadget || (gadget->control != control && gadget->arrows != control)) return false;
   switch (gadget->kind) {
     case GadgetKind::Edit:
@@ -214,7 +207,7 @@ bool OfferToGadget(HWND control, UINT message, WPARAM wparam, LPARAM lparam, LRE
 }
 
 void LayOutGadgetsForDpi(HWND window, int dpi) {
-  auto& gadgets = Gadgets();
+  auto& gadgets = state.gadgets;
   for (const int number : gadgets.Numbers()) {
     const Gadget* gadget = gadgets.Find(number);
     if (!gadget || GetParent(gadget->control) != window) continue;
@@ -249,8 +242,8 @@ void MoveFocusToTabStop(HWND window, bool forward) {
 }
 
 void BeginGadgetList(std::intptr_t window) {
-  List().window = reinterpret_cast<HWND>(window);
-  List().afterOption = false;
+  thread_state.window = reinterpret_cast<HWND>(window);
+  thread_state.afterOption = false;
 }
 
 std::intptr_t CreateLabelGadget(int number, int x, int y, int width, int height, const std::string& text) {
@@ -276,7 +269,7 @@ std::intptr_t CreateSpinGadget(int number, int x, int y, int width, int height, 
 }
 
 std::wstring ReadGadgetWideText(int number) {
-  const Gadget* gadget = Gadgets().Find(number);
+  const Gadget* gadget = state.gadgets.Find(number);
   if (!gadget) return std::wstring();
   const int length = GetWindowTextLengthW(gadget->control);
   if (length <= 0) return std::wstring();
@@ -288,7 +281,7 @@ std::wstring ReadGadgetWideText(int number) {
 std::string ReadGadgetText(int number) { return TextFromWide(ReadGadgetWideText(number)); }
 
 int WriteGadgetText(int number, const std::wstring& text) {
-  const Gadget* gadget = Gadgets().Find(number);
+  const Gadget* gadget = state.gadgets.Find(number);
   if (!gadget) return 0;
   if (gadget->kind == GadgetKind::Spin) {
     // The text box's change notification is the program's own doing: it makes no event,
@@ -306,7 +299,7 @@ int WriteGadgetText(int number, const std::wstring& text) {
 int WriteGadgetText(int number, const std::string& text) { return WriteGadgetText(number, WideFromText(text)); }
 
 int ReadGadgetState(int number) {
-  const Gadget* gadget = Gadgets().Find(number);
+  const Gadget* gadget = state.gadgets.Find(number);
   if (!gadget) return 0;
   switch (gadget->kind) {
     case GadgetKind::Option:
@@ -320,7 +313,7 @@ int ReadGadgetState(int number) {
 }
 
 int WriteGadgetState(int number, int value) {
-  auto& gadgets = Gadgets();
+  auto& gadgets = state.gadgets;
   const Gadget* gadget = gadgets.Find(number);
   if (!gadget) return 0;
   switch (gadget->kind) {
@@ -351,17 +344,17 @@ int WriteGadgetState(int number, int value) {
 }
 
 int SetGadgetDisabled(int number, int disabled) {
-  const Gadget* gadget = Gadgets().Find(number);
+  const Gadget* gadget = state.gadgets.Find(number);
   return gadget ? EnableWindow(gadget->control, disabled ? FALSE : TRUE) : 0;
 }
 
 int SetGadgetFontObject(int number, std::intptr_t font) {
   const HFONT chosen = font == -1 ? DefaultFont() : reinterpret_cast<HFONT>(font);
   if (number == -1) {
-    List().font = font == -1 ? nullptr : chosen;
+    thread_state.font = font == -1 ? nullptr : chosen;
     return 1;
   }
-  Gadget* gadget = Gadgets().Find(number);
+  Gadget* gadget = state.gadgets.Find(number);
   if (!gadget) return 0;
   gadget->font = font == -1 ? nullptr : chosen;
   SendMessageW(gadget->control, WM_SETFONT,

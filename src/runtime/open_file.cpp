@@ -27,7 +27,7 @@ struct OpenFileState {
     FileName name;
   };
   std::vector<OpenFile> open;
-  FileWriteError last_error = FILE_WRITE_OK;
+  FileWriteError lastError = FILE_WRITE_OK;
 } state;
 
 // The cause the C library holds for the call that just failed. On Windows it keeps the
@@ -124,7 +124,7 @@ FileWriteError FileWriteErrorOfErrno(int error) {
 
 std::FILE* OpenFileForWriting(const PathChar* path) {
   if (!path || !*path) {
-    state.last_error = FILE_WRITE_MISSING_FOLDER;
+    state.lastError = FILE_WRITE_MISSING_FOLDER;
     return nullptr;
   }
   ClearErrors();
@@ -137,11 +137,11 @@ std::FILE* OpenFileForWriting(const PathChar* path) {
   std::FILE* file = std::fopen(path, "wb");
 #endif
   if (!file) {
-    state.last_error = ErrorOfFailedCall();
+    state.lastError = ErrorOfFailedCall();
     return nullptr;
   }
   state.open.push_back({file, std::move(name)});
-  state.last_error = FILE_WRITE_OK;
+  state.lastError = FILE_WRITE_OK;
   return file;
 }
 
@@ -167,14 +167,14 @@ int CloseWrittenFile(std::FILE* file, bool written) {
   if (std::fclose(file) != 0 && error == FILE_WRITE_OK) error = ErrorOfFailedCall();
   if (error == FILE_WRITE_OK && !written) error = FILE_WRITE_FAILED;
   if (error == FILE_WRITE_FAILED && regular && !name.empty() && DiskOfFileIsFull(name)) error = FILE_WRITE_DISK_FULL;
-  state.last_error = error;
+  state.lastError = error;
   if (error == FILE_WRITE_OK) return 1;
   if (regular && !name.empty()) DeleteFileNamed(name);
   return 0;
 }
 
-FileWriteError LastFileWriteError() { return state.last_error; }
+FileWriteError LastFileWriteError() { return state.lastError; }
 
-void ClearFileWriteError() { state.last_error = FILE_WRITE_OK; }
+void ClearFileWriteError() { state.lastError = FILE_WRITE_OK; }
 
 }  // namespace ekranix::runtime

@@ -15,15 +15,18 @@ namespace ekranix::runtime {
 
 namespace {
 
-// The windows this thread's lock disabled. Each thread has its own list, so a thread only
-// ever enables windows that it disabled itself.
-thread_local std::vector<HWND> locked_windows;
+struct RequesterThreadState {
+  // The windows this thread's lock disabled. Each thread has its own list, so a thread only
+  // ever enables windows that it disabled itself.
+  std::vector<HWND> lockedWindows;
+};
+thread_local RequesterThreadState thread_state;
 
 BOOL CALLBACK LockOneWindow(HWND window, LPARAM foreground) {
   if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && IsWindowVisible(window) &&
       IsWindowEnabled(window) && window != reinterpret_cast<HWND>(foreground)) {
     EnableWindow(window, FALSE);
-    locked_windows.push_back(window);
+    thread_state.lockedWindows.push_back(window);
   }
   return TRUE;
 }
@@ -76,7 +79,7 @@ void LockRequesterWindows() {
 
 void UnlockRequesterWindows() {
   std::vector<HWND> windows;
-  windows.swap(locked_windows);
+  windows.swap(thread_state.lockedWindows);
   for (HWND window : windows) EnableWindow(window, TRUE);
 }
 

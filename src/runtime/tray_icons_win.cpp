@@ -20,8 +20,8 @@ struct TrayIconObject {
   HWND window = nullptr;
   ScopedIcon icon;  // the module's own copy, kept so the icon can be added again after a shell restart
   std::wstring tip;
-  bool balloon_up = false;    // since the last balloon, until the shell reports it closed
-  DWORD balloon_shown = 0;    // GetTickCount when the shell took it
+  bool balloonUp = false;    // since the last balloon, until the shell reports it closed
+  DWORD balloonShown = 0;    // GetTickCount when the shell took it
 };
 
 constexpr DWORD kRetryMs = 250;
@@ -31,9 +31,9 @@ constexpr unsigned kDefaultShellWaitMs = 30000;
 
 struct TrayState {
   NumberedTable<TrayIconObject> icons{65535};
-  UINT taskbar_created = 0;
-  unsigned shell_wait_ms = kDefaultShellWaitMs;  // the start's wait, used again after a shell restart
-  bool adding_again = false;                     // inside AddIconsOfWindowAgain
+  UINT taskbarCreated = 0;
+  unsigned shellWaitMs = kDefaultShellWaitMs;  // the start's wait, used again after a shell restart
+  bool addingAgain = false;                     // inside AddIconsOfWindowAgain
 };
 TrayState state;
 
@@ -92,18 +92,18 @@ bool WaitForNextTry(DWORD start, unsigned timeout_ms) {
 // the same bounded wait as at the start, since a shell that has just come up may refuse at
 // first. A second broadcast during the wait is left to the wait that runs.
 void AddIconsOfWindowAgain(HWND window) {
-  if (state.adding_again) return;
-  state.adding_again = true;
+  if (state.addingAgain) return;
+  state.addingAgain = true;
   const DWORD start = GetTickCount();
   for (int number : state.icons.Numbers()) {
     for (;;) {
       const TrayIconObject* object = state.icons.Find(number);
       if (!object || object->window != window) break;
       if (ShellAdd(window, number, object->icon.Get(), object->tip)) break;
-      if (!WaitForNextTry(start, state.shell_wait_ms)) break;
+      if (!WaitForNextTry(start, state.shellWaitMs)) break;
     }
   }
-  state.adding_again = false;
+  state.addingAgain = false;
 }
 
 // A program run as administrator hears the normal shell's "TaskbarCreated" only when it
@@ -114,11 +114,11 @@ void LetShellRestartThrough(HWND window) {
   using ChangeFilter = BOOL(WINAPI*)(UINT, DWORD);
   constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, MSGFLT_ADD
   const HMODULE user = GetModuleHandleW(L"user32.dll");
-  if (!user || !state.taskbar_created) return;
+  if (!user || !state.taskbarCreated) return;
   if (const auto change_ex = FindFunction<ChangeFilterEx>(user, "ChangeWindowMessageFilterEx")) {
-    change_ex(window, state.taskbar_created, kAllow, nullptr);
+    change_ex(window, state.taskbarCreated, kAllow, nullptr);
   } else if (const auto change = FindFunction<ChangeFilter>(user, "ChangeWindowMessageFilter")) {
-    change(state.taskbar_created, kAllow);
+    change(state.taskbarCreated, kAllow);
   }
 }
 
@@ -131,7 +131,7 @@ std::intptr_t HandleTrayMessage(std::intptr_t window, std::uint32_t message, std
                                 std::intptr_t lparam) {
   if (message == TRAY_CALLBACK_MESSAGE) {
     if (IsBalloonClosedMessage(lparam))
-      if (TrayIconObject* object = state.icons.Find(static_cast<int>(wparam))) object->balloon_up = false;
+      if (TrayIconObject* object = state.icons.Find(static_cast<int>(wparam))) object->balloonUp = false;
     PostMessageW(reinterpret_cast<HWND>(window), TRAY_EVENT_MESSAGE, wparam, lparam);
   } else if (message == TRAY_EVENT_MESSAGE) {
     const int type = TrayEventTypeOfMouseMessage(static_cast<std::uint32_t>(lparam));
@@ -139,7 +139,7 @@ std::intptr_t HandleTrayMessage(std::intptr_t window, std::uint32_t message, std
       SetPendingEvent(EVENT_SYSTRAY, static_cast<int>(wparam), type);
     else
       ClearPendingEvent();
-  } else if (message == state.taskbar_created && message != 0) {
+  } else if (message == state.taskbarCreated && message != 0) {
     AddIconsOfWindowAgain(reinterpret_cast<HWND>(window));
   }
   return 0;
@@ -148,8 +148,8 @@ std::intptr_t HandleTrayMessage(std::intptr_t window, std::uint32_t message, std
 }  // namespace
 
 void InitTrayIcons() {
-  state.taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
-  SetTrayMessageHandler(HandleTrayMessage, state.taskbar_created);
+  state.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  SetTrayMessageHandler(HandleTrayMessage, state.taskbarCreated);
 }
 
 int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon, const std::string& tip) {
@@ -176,7 +176,7 @@ int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon, const std:
 
 int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t icon, unsigned timeout_ms,
                                 const std::string& tip) {
-  state.shell_wait_ms = timeout_ms;
+  state.shellWaitMs = timeout_ms;
   const DWORD start = GetTickCount();
   for (;;) {
     const int result = AddTrayIcon(number, window, icon, tip);
@@ -211,16 +211,16 @@ int ShowTrayBalloon(int number, const std::string& title, const std::string& tex
     default: data.dwInfoFlags = NIIF_NONE; break;
   }
   if (!Shell_NotifyIconW(NIM_MODIFY, &data)) return 0;
-  object->balloon_up = true;
-  object->balloon_shown = GetTickCount();
+  object->balloonUp = true;
+  object->balloonShown = GetTickCount();
   return 1;
 }
 
 bool TrayBalloonIsUp(int number) {
   TrayIconObject* object = state.icons.Find(number);
-  if (!object || !object->balloon_up) return false;
-  if (GetTickCount() - object->balloon_shown >= TRAY_BALLOON_UP_MS) object->balloon_up = false;
-  return object->balloon_up;
+  if (!object || !object->balloonUp) return false;
+  if (GetTickCount() - object->balloonShown >= TRAY_BALLOON_UP_MS) object->balloonUp = false;
+  return object->balloonUp;
 }
 
 }  // namespace ekranix::runtime
