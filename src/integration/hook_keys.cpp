@@ -4,13 +4,13 @@
 
 namespace ekranix::integration {
 
-HookAction HookKeyEvent(HookKeyboard& keyboard, unsigned virtualKey, bool up, unsigned modifiersHeld) {
+HookAction HookKeyEvent(HookKeyboard& keyboard, unsigned virtual_key, bool up, unsigned modifiers_held) {
   HookAction action;
-  const auto hooked = [&](const HookedKey& key) { return key.virtualKey == virtualKey; };
+  const auto hooked = [&](const HookedKey& key) { return key.virtualKey == virtual_key; };
   if (std::none_of(keyboard.keys.begin(), keyboard.keys.end(), hooked)) return action;
   auto& pressed = keyboard.pressed;
   const auto down = std::find_if(pressed.begin(), pressed.end(),
-                                 [&](const HookKeyboard::Pressed& p) { return p.virtualKey == virtualKey; });
+                                 [&](const HookKeyboard::Pressed& p) { return p.virtualKey == virtual_key; });
   if (up) {
     if (down == pressed.end()) return action;  // its key-down came before the hook
     action.swallow = down->swallowed;
@@ -23,10 +23,10 @@ HookAction HookKeyEvent(HookKeyboard& keyboard, unsigned virtualKey, bool up, un
     return action;
   }
   const auto match = std::find_if(keyboard.keys.begin(), keyboard.keys.end(), [&](const HookedKey& key) {
-    return key.virtualKey == virtualKey && key.modifiers == modifiersHeld;
+    return key.virtualKey == virtual_key && key.modifiers == modifiers_held;
   });
   const bool ours = match != keyboard.keys.end();
-  pressed.push_back({virtualKey, ours});
+  pressed.push_back({virtual_key, ours});
   if (ours) {
     action.swallow = true;
     action.post = match->id;

@@ -46,7 +46,7 @@ struct HookAction {
   std::int32_t post = -1;  // the hotkey id to post, -1 for none
 };
 
-// One key event: virtualKey going down (up false) or up, with these modifiers held.
-HookAction HookKeyEvent(HookKeyboard& keyboard, unsigned virtualKey, bool up, unsigned modifiersHeld);
+// One key event: virtual_key going down (up false) or up, with these modifiers held.
+HookAction HookKeyEvent(HookKeyboard& keyboard, unsigned virtual_key, bool up, unsigned modifiers_held);
 
 }  // namespace ekranix::integration

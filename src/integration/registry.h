@@ -19,43 +19,43 @@ namespace ekranix::integration {
 // The system's predefined key for a root, nullptr for RegistryRoot::None.
 HKEY PredefinedKeyOf(RegistryRoot root);
 
-// --- Values (computerName "." is this computer; another name goes to RegConnectRegistryW)
+// --- Values (computer_name "." is this computer; another name goes to RegConnectRegistryW)
 
 // 1 when the key now exists (made or already there), 0 otherwise.
-int RegistryCreateKey(const std::string& keyPath, const std::string& computerName);
+int RegistryCreateKey(const std::string& key_path, const std::string& computer_name);
 // 1 when the value can be read: it exists and its data fits REGISTRY_QUERY_BYTES.
-int RegistryValueExists(const std::string& keyPath, const std::string& valueName,
-                        const std::string& computerName);
+int RegistryValueExists(const std::string& key_path, const std::string& value_name,
+                        const std::string& computer_name);
 // The value as text, empty text when it cannot be read (see RegistryValueExists).
-std::string RegistryReadValue(const std::string& keyPath, const std::string& valueName,
-                              const std::string& computerName);
+std::string RegistryReadValue(const std::string& key_path, const std::string& value_name,
+                              const std::string& computer_name);
 // Writes the value into an existing key; 1 when written, 0 otherwise (a missing key, a type
 // outside 1 to 4, missing rights).
-int RegistryWriteValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
-                       int type, const std::string& computerName);
+int RegistryWriteValue(const std::string& key_path, const std::string& value_name, const std::string& value_text,
+                       int type, const std::string& computer_name);
 // RegistryCreateKey, then RegistryWriteValue whatever the creation gave; its result.
-int RegistrySetValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
-                     int type, const std::string& computerName);
+int RegistrySetValue(const std::string& key_path, const std::string& value_name, const std::string& value_text,
+                     int type, const std::string& computer_name);
 // 1 when the value was deleted, 0 otherwise.
-int RegistryDeleteValue(const std::string& keyPath, const std::string& valueName,
-                        const std::string& computerName);
+int RegistryDeleteValue(const std::string& key_path, const std::string& value_name,
+                        const std::string& computer_name);
 
 // --- Autostart (AutostartKeyPath chooses the key; always this computer)
 
 // The value's text, as UTF-16 and whole (a command is a path, which may hold any letter and
 // be long); "Empty" when the value exists and its text is empty; "" when it is absent.
 // A value of another type reads as the registry layer's text of it.
-std::wstring AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName);
+std::wstring AutostartRead(std::int32_t all_users, std::int32_t permanent, const std::string& value_name);
 // Writes a string value, making the key when it is missing. The caller passes the command
 // (for the program itself: QuotedCommandPath of ProcessPathOfWindow).
-void AutostartWrite(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName,
-                    const std::wstring& valueText);
+void AutostartWrite(std::int32_t all_users, std::int32_t permanent, const std::string& value_name,
+                    const std::wstring& value_text);
 // Non-zero when the value was deleted, 0 otherwise.
-int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName);
+int AutostartDelete(std::int32_t all_users, std::int32_t permanent, const std::string& value_name);
 // Takes away the mark by which Windows switched the current user's Run value off
 // (STARTUP_APPROVED_RUN_KEY): non-zero when there was one and it is gone. A mark that says
 // "on", or none, is left as it is.
-int AutostartClearOffMark(const std::string& valueName);
+int AutostartClearOffMark(const std::string& value_name);
 
 // --- The executable behind a window
 

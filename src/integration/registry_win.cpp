@@ -24,25 +24,25 @@ ProgramEndCallback programEndCallback = nullptr;
 
 constexpr char kThisComputer[] = ".";
 
-// The key of keyPath's root on this computer, or on another one through
+// The key of key_path's root on this computer, or on another one through
 // RegConnectRegistryW. *connected owns the remote root when there is one.
-HKEY RootOnComputer(const std::string& keyPath, const std::string& computerName, ScopedRegistryKey* connected) {
-  HKEY root = PredefinedKeyOf(RegistryRootOfPath(keyPath));
-  if (!root || computerName == kThisComputer) return root;
+HKEY RootOnComputer(const std::string& key_path, const std::string& computer_name, ScopedRegistryKey* connected) {
+  HKEY root = PredefinedKeyOf(RegistryRootOfPath(key_path));
+  if (!root || computer_name == kThisComputer) return root;
   HKEY remote = nullptr;
-  if (RegConnectRegistryW(WideFromText(computerName).c_str(), root, &remote) != ERROR_SUCCESS) return nullptr;
+  if (RegConnectRegistryW(WideFromText(computer_name).c_str(), root, &remote) != ERROR_SUCCESS) return nullptr;
   *connected = ScopedRegistryKey(remote);
   return remote;
 }
 
-// Opens the key of keyPath with the given access; an empty ScopedRegistryKey when it cannot.
-ScopedRegistryKey OpenPathKey(const std::string& keyPath, const std::string& computerName, REGSAM access) {
+// Opens the key of key_path with the given access; an empty ScopedRegistryKey when it cannot.
+ScopedRegistryKey OpenPathKey(const std::string& key_path, const std::string& computer_name, REGSAM access) {
   ScopedRegistryKey connected;
-  const HKEY root = RootOnComputer(keyPath, computerName, &connected);
+  const HKEY root = RootOnComputer(key_path, computer_name, &connected);
   if (!root) return ScopedRegistryKey();
   HKEY key = nullptr;
-  const std::wstring subKey = WideFromText(RegistrySubKeyToOpen(keyPath));
-  if (RegOpenKeyExW(root, subKey.c_str(), 0, access, &key) != ERROR_SUCCESS) return ScopedRegistryKey();
+  const std::wstring sub_key = WideFromText(RegistrySubKeyToOpen(key_path));
+  if (RegOpenKeyExW(root, sub_key.c_str(), 0, access, &key) != ERROR_SUCCESS) return ScopedRegistryKey();
   return ScopedRegistryKey(key);
 }
 
@@ -79,13 +79,13 @@ std::wstring WideDataText(const QueriedValue& value) {
 // Reads a value as the fixed-size query of a 255-byte buffer sees it: false when it is
 // missing or its data is longer. String data is measured in the program's text, one byte
 // per character, as a query through the 8-bit functions would measure it.
-bool QueryFittingValue(HKEY key, const std::string& valueName, QueriedValue* value, std::string* programData) {
-  if (!QueryWholeValue(key, WideFromText(valueName), value)) return false;
+bool QueryFittingValue(HKEY key, const std::string& value_name, QueriedValue* value, std::string* program_data) {
+  if (!QueryWholeValue(key, WideFromText(value_name), value)) return false;
   if (IsWideTextType(value->type))
-    *programData = TextFromWide(WideDataText(*value));
+    *program_data = TextFromWide(WideDataText(*value));
   else
-    programData->assign(value->data.begin(), value->data.end());
-  return programData->size() <= REGISTRY_QUERY_BYTES;
+    program_data->assign(value->data.begin(), value->data.end());
+  return program_data->size() <= REGISTRY_QUERY_BYTES;
 }
 
 }  // namespace
@@ -102,41 +102,41 @@ HKEY PredefinedKeyOf(RegistryRoot root) {
   return nullptr;
 }
 
-int RegistryCreateKey(const std::string& keyPath, const std::string& computerName) {
+int RegistryCreateKey(const std::string& key_path, const std::string& computer_name) {
   ScopedRegistryKey connected;
-  const HKEY root = RootOnComputer(keyPath, computerName, &connected);
+  const HKEY root = RootOnComputer(key_path, computer_name, &connected);
   if (!root) return 0;
   HKEY key = nullptr;
-  const std::wstring subKey = WideFromText(RegistrySubKeyToOpen(keyPath));
-  const LONG status = RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+  const std::wstring sub_key = WideFromText(RegistrySubKeyToOpen(key_path));
+  const LONG status = RegCreateKeyExW(root, sub_key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                       nullptr, &key, nullptr);
   const ScopedRegistryKey created(status == ERROR_SUCCESS ? key : nullptr);
   return created ? 1 : 0;
 }
 
-int RegistryValueExists(const std::string& keyPath, const std::string& valueName, const std::string& computerName) {
-  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
+int RegistryValueExists(const std::string& key_path, const std::string& value_name, const std::string& computer_name) {
+  const ScopedRegistryKey key = OpenPathKey(key_path, computer_name, KEY_READ);
   if (!key) return 0;
   QueriedValue value;
   std::string data;
-  return QueryFittingValue(key.Get(), valueName, &value, &data) ? 1 : 0;
+  return QueryFittingValue(key.Get(), value_name, &value, &data) ? 1 : 0;
 }
 
-std::string RegistryReadValue(const std::string& keyPath, const std::string& valueName,
-                              const std::string& computerName) {
-  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_READ);
+std::string RegistryReadValue(const std::string& key_path, const std::string& value_name,
+                              const std::string& computer_name) {
+  const ScopedRegistryKey key = OpenPathKey(key_path, computer_name, KEY_READ);
   if (!key) return std::string();
   QueriedValue value;
   std::string data;
-  if (!QueryFittingValue(key.Get(), valueName, &value, &data)) return std::string();
+  if (!QueryFittingValue(key.Get(), value_name, &value, &data)) return std::string();
   return RegistryTextFromData(static_cast<int>(value.type), data);
 }
 
-int RegistryWriteValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
-                       int type, const std::string& computerName) {
+int RegistryWriteValue(const std::string& key_path, const std::string& value_name, const std::string& value_text,
+                       int type, const std::string& computer_name) {
   std::string data;
-  if (!RegistryDataFromText(valueText, type, &data)) return 0;
-  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
+  if (!RegistryDataFromText(value_text, type, &data)) return 0;
+  const ScopedRegistryKey key = OpenPathKey(key_path, computer_name, KEY_ALL_ACCESS);
   if (!key) return 0;
   std::vector<BYTE> bytes;
   if (RegistryTypeIsString(type)) {
@@ -146,28 +146,28 @@ int RegistryWriteValue(const std::string& keyPath, const std::string& valueName,
   } else {
     bytes.assign(data.begin(), data.end());
   }
-  const LONG status = RegSetValueExW(key.Get(), WideFromText(valueName).c_str(), 0, static_cast<DWORD>(type),
+  const LONG status = RegSetValueExW(key.Get(), WideFromText(value_name).c_str(), 0, static_cast<DWORD>(type),
                                      bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size()));
   return status == ERROR_SUCCESS ? 1 : 0;
 }
 
-int RegistrySetValue(const std::string& keyPath, const std::string& valueName, const std::string& valueText,
-                     int type, const std::string& computerName) {
-  RegistryCreateKey(keyPath, computerName);
-  return RegistryWriteValue(keyPath, valueName, valueText, type, computerName);
+int RegistrySetValue(const std::string& key_path, const std::string& value_name, const std::string& value_text,
+                     int type, const std::string& computer_name) {
+  RegistryCreateKey(key_path, computer_name);
+  return RegistryWriteValue(key_path, value_name, value_text, type, computer_name);
 }
 
-int RegistryDeleteValue(const std::string& keyPath, const std::string& valueName, const std::string& computerName) {
-  const ScopedRegistryKey key = OpenPathKey(keyPath, computerName, KEY_ALL_ACCESS);
+int RegistryDeleteValue(const std::string& key_path, const std::string& value_name, const std::string& computer_name) {
+  const ScopedRegistryKey key = OpenPathKey(key_path, computer_name, KEY_ALL_ACCESS);
   if (!key) return 0;
-  return RegDeleteValueW(key.Get(), WideFromText(valueName).c_str()) == ERROR_SUCCESS ? 1 : 0;
+  return RegDeleteValueW(key.Get(), WideFromText(value_name).c_str()) == ERROR_SUCCESS ? 1 : 0;
 }
 
-std::wstring AutostartRead(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
-  const ScopedRegistryKey key = OpenPathKey(AutostartKeyPath(allUsers, permanent), kThisComputer, KEY_READ);
+std::wstring AutostartRead(std::int32_t all_users, std::int32_t permanent, const std::string& value_name) {
+  const ScopedRegistryKey key = OpenPathKey(AutostartKeyPath(all_users, permanent), kThisComputer, KEY_READ);
   if (!key) return std::wstring();
   QueriedValue value;
-  if (!QueryWholeValue(key.Get(), WideFromText(valueName), &value)) return std::wstring();
+  if (!QueryWholeValue(key.Get(), WideFromText(value_name), &value)) return std::wstring();
   std::wstring text;
   if (IsWideTextType(value.type)) {
     text = WideDataText(value);
@@ -179,43 +179,43 @@ std::wstring AutostartRead(std::int32_t allUsers, std::int32_t permanent, const 
   return text.empty() ? L"Empty" : text;
 }
 
-void AutostartWrite(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName,
-                    const std::wstring& valueText) {
-  const std::string keyPath = AutostartKeyPath(allUsers, permanent);
-  RegistryCreateKey(keyPath, kThisComputer);
-  const ScopedRegistryKey key = OpenPathKey(keyPath, kThisComputer, KEY_ALL_ACCESS);
+void AutostartWrite(std::int32_t all_users, std::int32_t permanent, const std::string& value_name,
+                    const std::wstring& value_text) {
+  const std::string key_path = AutostartKeyPath(all_users, permanent);
+  RegistryCreateKey(key_path, kThisComputer);
+  const ScopedRegistryKey key = OpenPathKey(key_path, kThisComputer, KEY_ALL_ACCESS);
   if (!key) return;
-  RegSetValueExW(key.Get(), WideFromText(valueName).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(valueText.c_str()),
-                 static_cast<DWORD>((valueText.size() + 1) * sizeof(wchar_t)));  // with the terminating zero
+  RegSetValueExW(key.Get(), WideFromText(value_name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value_text.c_str()),
+                 static_cast<DWORD>((value_text.size() + 1) * sizeof(wchar_t)));  // with the terminating zero
 }
 
-int AutostartClearOffMark(const std::string& valueName) {
-  if (!StartupApprovedIsOff(RegistryReadValue(STARTUP_APPROVED_RUN_KEY, valueName, kThisComputer))) return 0;
-  return RegistryDeleteValue(STARTUP_APPROVED_RUN_KEY, valueName, kThisComputer);
+int AutostartClearOffMark(const std::string& value_name) {
+  if (!StartupApprovedIsOff(RegistryReadValue(STARTUP_APPROVED_RUN_KEY, value_name, kThisComputer))) return 0;
+  return RegistryDeleteValue(STARTUP_APPROVED_RUN_KEY, value_name, kThisComputer);
 }
 
-int AutostartDelete(std::int32_t allUsers, std::int32_t permanent, const std::string& valueName) {
-  return RegistryDeleteValue(AutostartKeyPath(allUsers, permanent), valueName, kThisComputer);
+int AutostartDelete(std::int32_t all_users, std::int32_t permanent, const std::string& value_name) {
+  return RegistryDeleteValue(AutostartKeyPath(all_users, permanent), value_name, kThisComputer);
 }
 
 std::wstring ProcessPathOfWindow(HWND window) {
   using ModuleFileNameFunction = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
   ScopedLibrary library(runtime::LoadSystemLibrary(L"PSAPI.DLL"));
-  const auto moduleFileName = runtime::FindFunction<ModuleFileNameFunction>(library.Get(), "GetModuleFileNameExW");
-  if (!moduleFileName) {
+  const auto module_file_name = runtime::FindFunction<ModuleFileNameFunction>(library.Get(), "GetModuleFileNameExW");
+  if (!module_file_name) {
     library.Reset();  // the end below does not come back
     if (programEndCallback) programEndCallback();
     ExitProcess(0);
   }
   std::wstring path;
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
   // Reading another process's module list needs these two rights and no others.
   const ScopedKernelHandle process(
-      processId ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId) : nullptr);
+      process_id ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id) : nullptr);
   if (process) {
     wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = moduleFileName(process.Get(), nullptr, buffer, MAX_PATH);
+    const DWORD length = module_file_name(process.Get(), nullptr, buffer, MAX_PATH);
     if (length > 0 && length < MAX_PATH) path.assign(buffer, length);
   }
   return path;
