@@ -128,10 +128,7 @@ void StartUp() {
   integration::HotkeyRegister(window, VK_SNAPSHOT, ShootWholeScreen, "EkranAll", 0, 0, 0);
   integration::HotkeyRegister(window, VK_SNAPSHOT, ShootActiveWindow, "EkranWin", 0, 0, 1);
   integration::HotkeyHookRefused();
-  const auto not_taken = [](int slot) {
-    const integration::HotkeyEntry* entry = integration::HotkeySlot(slot);
-    return !entry || entry->taken == integration::HotkeyTaken::None;
-  };
+  const auto not_taken = [](int slot) { return integration::HotkeyTakenBy(slot) == integration::HotkeyTaken::None; };
   const bool whole_screen_lost = not_taken(kWholeScreenSlot), active_window_lost = not_taken(kActiveWindowSlot);
   ShowKeysNotTaken(whole_screen_lost, active_window_lost);
   // Told once a start, beside the icon.

@@ -57,9 +57,6 @@ std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int d
 // Copies an image's record; returns 0 (and leaves *record alone) when there is no image.
 int ReadImageRecord(ImageNumber image, ImageRecord* record);
 
-// The number of entries of the numbered table (16 at the start; for tests).
-std::size_t ImageTableSize();
-
 // Drawing, on the one current target. Colours are COLORREF values (0x00BBGGRR).
 // StartDrawingOnImage ends any drawing first; it returns 0 for a missing image and for an
 // icon, which cannot be drawn on. Without a target DrawBitmap and DrawLine do nothing.

@@ -1,4 +1,5 @@
 #include "imaging/image_objects.h"
+#include "imaging/image_objects_testing.h"
 
 #include <windows.h>
 

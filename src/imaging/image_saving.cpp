@@ -1,4 +1,5 @@
 #include "imaging/image_saving.h"
+#include "imaging/image_saving_testing.h"
 
 #include <cstdio>
 

@@ -50,8 +50,6 @@ int ImageRowStride(int width);
 // ENCODER_TABLE_SIZE are ignored. The search runs from the first registered to the last.
 void RegisterImageEncoder(const EncoderRecord* record);
 const EncoderRecord* FindImageEncoder(ImageFormatTag tag);
-int RegisteredImageEncoderCount();
-const EncoderRecord* RegisteredImageEncoder(int slot);  // nullptr outside 0..count-1
 
 // Hands the buffer to the first encoder registered for tag; 0 (nothing written) when none is.
 int RunImageEncoder(ImageFormatTag tag, const ImagePathChar* path, const unsigned char* rows, int width,

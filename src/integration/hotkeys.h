@@ -35,16 +35,6 @@ enum class HotkeyTaken {
   Hooked,      // the keyboard hook, after the system refused it
 };
 
-struct HotkeyEntry {
-  std::int32_t id = 0;          // the slot's number, also the id given to the system
-  std::int32_t virtualKey = 0;  // for example 44, VK_SNAPSHOT
-  HotkeyCallback callback = nullptr;
-  std::string name;             // empty: the slot is free
-  HWND window = nullptr;        // receives the system's hotkey messages
-  UINT modifiers = 0;           // MOD_SHIFT, MOD_ALT, MOD_CONTROL (without MOD_NOREPEAT)
-  HotkeyTaken taken = HotkeyTaken::None;
-};
-
 // Makes the table with every slot free and stops a keyboard hook that runs; returns 0.
 // Calling it again empties the table (the system keeps registrations made before). From
 // then on, a hotkey message that another loop dispatches runs its slot's callback.
@@ -74,9 +64,9 @@ void HotkeyReleaseHook();
 // The modifier bits of RegisterHotKey for the three flags: each counts only when exactly 1.
 UINT HotkeyModifiers(std::int32_t shift, std::int32_t alt, std::int32_t ctrl);
 
-// The filled slot with this id, nullptr for a free slot, an id outside 0 to 1000 or
-// before HotkeyInit.
-const HotkeyEntry* HotkeySlot(std::int32_t id);
+// How the combination of the slot with this id reaches the program now; HotkeyTaken::None
+// also for a free slot, an id outside 0 to 1000 or before HotkeyInit.
+HotkeyTaken HotkeyTakenBy(std::int32_t id);
 
 // Waits like runtime::WaitEvent, but runs the callback of each hotkey message of a filled
 // slot itself, to its end, and waits again; returns the first other event's kind. Before

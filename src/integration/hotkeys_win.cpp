@@ -1,4 +1,5 @@
 #include "integration/hotkeys.h"
+#include "integration/hotkeys_testing.h"
 
 #include <deque>
 #include <vector>
@@ -115,6 +116,10 @@ void HotkeyReleaseHook() {
   StopKeyboardHook();
   for (HotkeyEntry& slot : table.slots)
     if (slot.taken == HotkeyTaken::Hooked) slot.taken = HotkeyTaken::None;
+}
+
+HotkeyTaken HotkeyTakenBy(std::int32_t id) {
+  return IsFilledSlot(id) ? table.slots[static_cast<std::size_t>(id)].taken : HotkeyTaken::None;
 }
 
 const HotkeyEntry* HotkeySlot(std::int32_t id) {

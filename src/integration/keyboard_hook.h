@@ -25,9 +25,6 @@ bool StartKeyboardHook(const std::vector<HookedKey>& keys);
 // Removes the hook and ends its thread, waiting for it; nothing when none runs.
 void StopKeyboardHook();
 
-// The hook thread's id, 0 when none runs.
-DWORD KeyboardHookThreadId();
-
 // The RegisterHotKey modifier bits (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN) of the
 // modifier keys that are down now, as the system's asynchronous key state has them.
 unsigned HeldModifierKeys();

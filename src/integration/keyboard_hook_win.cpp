@@ -1,4 +1,5 @@
 #include "integration/keyboard_hook.h"
+#include "integration/keyboard_hook_testing.h"
 
 #include <utility>
 

@@ -5,7 +5,6 @@
 // inside the system's modal menu loop, on the draw message; not re-entrant.
 #include <windows.h>
 
-#include "imaging/image_objects.h"
 #include "menuskin/skin_style.h"
 
 namespace ekranix::menuskin {
@@ -22,15 +21,5 @@ HBITMAP BuildGradientImage(Colour top, Colour bottom, int width, int height);
 // The icon column image, width by height, from the style's columnLeft to columnRight, left
 // to right (an image object; the previous one is freed first).
 void BuildColumnImage(int width, int height);
-
-// What the last builds left: the image IDs (0: none) and the column's size.
-struct ColumnImage {
-  imaging::ImageNumber image;
-  HBITMAP bitmap;
-  int width;
-  int height;
-};
-const ColumnImage& CurrentColumnImage();
-imaging::ImageNumber CurrentGradientImage();
 
 }  // namespace ekranix::menuskin

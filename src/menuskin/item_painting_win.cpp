@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "imaging/image_objects.h"
 #include "menuskin/gdi_drawing.h"
 #include "menuskin/gradients.h"
 #include "menuskin/item_rules.h"
@@ -15,6 +16,14 @@ namespace ekranix::menuskin {
 namespace {
 
 using imaging::ImageNumber;
+
+// What the last column build left: its image ID (0: none), bitmap and size.
+struct ColumnImage {
+  ImageNumber image;
+  HBITMAP bitmap;
+  int width;
+  int height;
+};
 
 // Both images are made anew for each item that needs them; the previous one of the same
 // kind is freed first.
@@ -158,9 +167,6 @@ void BuildColumnImage(int width, int height) {
   }
   columnImage = ColumnImage{image, reinterpret_cast<HBITMAP>(imaging::ImageObjectHandle(image)), width, height};
 }
-
-const ColumnImage& CurrentColumnImage() { return columnImage; }
-ImageNumber CurrentGradientImage() { return gradientImage; }
 
 int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
   const MenuSkinStyle& style = CurrentMenuSkinStyle();

@@ -24,8 +24,6 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item);
 // popup window. Nothing where the system has no such setting, for a context without a
 // window or one that belongs to `window` itself. Menus drawn by the system keep its corners.
 void SquarePopupCorners(HWND window, const DRAWITEMSTRUCT& item);
-// The popup window SquarePopupCorners last asked for; null before the first.
-HWND LastSquaredPopup();
 
 // The background of window's menu bar in barBack and the texts of all its items, on
 // item.hDC. Nothing for a non-window, a window without a menu bar or an empty bar. Returns 0.
@@ -35,9 +33,5 @@ int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item);
 // Called when a menu opens (WM_INITMENU): an opening whose items are painted with the pair
 // the last opening ended on would otherwise keep the system's border.
 void ForgetLastFrame();
-
-// The last (menu, action) pair of the frame decision; null and 0 at start.
-HMENU LastFrameMenu();
-UINT LastFrameAction();
 
 }  // namespace ekranix::menuskin

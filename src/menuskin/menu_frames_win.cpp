@@ -1,4 +1,5 @@
 #include "menuskin/menu_frames.h"
+#include "menuskin/menu_frames_testing.h"
 
 #include <string>
 
@@ -150,8 +151,5 @@ void ForgetLastFrame() {
   lastFrameMenu = nullptr;
   lastFrameAction = 0;
 }
-
-HMENU LastFrameMenu() { return lastFrameMenu; }
-UINT LastFrameAction() { return lastFrameAction; }
 
 }  // namespace ekranix::menuskin

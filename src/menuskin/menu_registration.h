@@ -47,15 +47,14 @@ std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
 int ConvertMenuTree(HMENU menu, int enable, int mode);
 // Sets (1) or restores (0) the type of every item of this one menu.
 void SetMenuItemsOwnerDraw(HMENU menu, int enable);
-// The text of the item with this command identifier, in currentMenu and its submenus, then
-// in every registered menu (the menu that has it becomes currentMenu); "" when none has it.
+// The text of the item with this command identifier, in the current menu and its submenus,
+// then in every registered menu (the menu that has it becomes the current one); "" when none
+// has it. The current menu is the one WM_INITMENU or a drawn item last named (none at start).
 std::string MenuItemTextById(UINT id);
 // The text of the item at this position; "" when there is none.
 std::string MenuItemTextAt(HMENU menu, int position);
 // 1 when menu is the window's menu bar and the identifier is one of its submenus.
 int IsMenuBarPopup(HMENU menu, UINT id, HWND window);
-// The menu the engine is working on (null at start).
-HMENU CurrentMenu();
 // The drawing of the icon at that size given to MenuSkinAddIconDrawing; null when none.
 HICON IconDrawingFor(HICON icon, int size);
 // The DPI of the monitor under the mouse pointer, where a popup menu opens: the monitor's own

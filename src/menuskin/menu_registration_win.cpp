@@ -223,8 +223,6 @@ std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
   return runtime::HOOK_PASS_ON;
 }
 
-HMENU CurrentMenu() { return currentMenu; }
-
 void MenuSkinAddIconDrawing(HICON icon, int size, HICON drawing) {
   if (!icon || !runtime::ScopedIconInfo(drawing)) return;  // a drawing that is an icon
   for (IconDrawing& entry : iconDrawings)

@@ -156,7 +156,6 @@ int MenuSkinSetStyle(int style) {
 const MenuSkinStyle& CurrentMenuSkinStyle() { return record; }
 FontHandle ItemFontInUse() { return itemFontInUse; }
 int ColumnWidthInUse() { return columnWidthInUse; }
-FontHandle MenuSkinMenuFont() { return menuFont; }
 
 void MenuSkinSetDpi(int dpi) { menuDpi = dpi > 0 ? dpi : 96; }
 int MenuSkinDpi() { return menuDpi; }

@@ -93,7 +93,6 @@ int MenuSkinSetStyle(int style);
 const MenuSkinStyle& CurrentMenuSkinStyle();
 FontHandle ItemFontInUse();    // the record's itemFont at the last selection
 int ColumnWidthInUse();        // 20 before the first selection, then the record's columnWidth
-FontHandle MenuSkinMenuFont(); // the font MenuSkinInit made (kept until the process ends)
 
 // --- The DPI menus are measured and painted at
 // The record's sizes are for 96 DPI (item_rules.h scales them). The engine takes the DPI of

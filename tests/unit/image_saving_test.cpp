@@ -7,6 +7,7 @@
 
 #include "../common/image_files.h"
 #include "imaging/image_saving.h"
+#include "imaging/image_saving_testing.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "scratch_folder.h"

@@ -212,7 +212,6 @@ TEST(MenuSkinStyle, InitSelectsStyleTwoWithColumnWidth22AndNoMenus) {
   EXPECT_EQ(s.columnRight, Rgb(153, 182, 244));
   EXPECT_EQ(s.barOpenShadow, 1);
   EXPECT_EQ(ItemFontInUse(), s.itemFont);
-  EXPECT_EQ(s.itemFont, MenuSkinMenuFont());
 }
 
 TEST(MenuSkinStyle, SelectionTakesTheColumnWidthAndFontOfTheRecord) {

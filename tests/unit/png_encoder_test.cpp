@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../common/image_files.h"
+#include "imaging/image_saving_testing.h"
 #include "imaging/parallel_deflate.h"
 #include "imaging/png_encoder.h"
 #include "scratch_folder.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "integration/hotkeys.h"
-#include "integration/keyboard_hook.h"
+#include "integration/hotkeys_testing.h"
+#include "integration/keyboard_hook_testing.h"
 #include "runtime/window_objects.h"
 #include "test_support.h"
 
@@ -91,6 +92,7 @@ TEST(HotkeysBeforeInit, DISABLED_AloneInItsProcess_RegisterIsRefused_AndNoSlotEx
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(HotkeyRegister(window, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), HOTKEY_BAD_ARGUMENTS);
   EXPECT_EQ(HotkeySlot(0), nullptr);
+  EXPECT_EQ(HotkeyTakenBy(0), HotkeyTaken::None);
   EXPECT_TRUE(CombinationIsFree(window, 0, VK_SNAPSHOT));
   // The wait is the window layer's own.
   PostMessageW(window, WM_HOTKEY, 0, 0);
@@ -146,6 +148,7 @@ TEST_F(HotkeysTest, BadArguments_AreRefused_AndTakeNoSlot) {
   ASSERT_NE(HotkeySlot(0), nullptr);
   EXPECT_EQ(HotkeySlot(0)->name, "EkranAll");
   EXPECT_EQ(HotkeySlot(1), nullptr);
+  EXPECT_EQ(HotkeyTakenBy(1), HotkeyTaken::None);
 }
 
 TEST_F(HotkeysTest, Registration_FillsTheFirstFreeSlot_AndRegistersItsIdWithTheSystem) {
@@ -229,6 +232,11 @@ TEST_F(HotkeysTest, The1002ndAcceptedRegistration_FindsTheTableFull) {
   EXPECT_EQ(HotkeySlot(1000)->window, first_);
   EXPECT_EQ(HotkeySlot(1001), nullptr);
   EXPECT_EQ(HotkeySlot(-1), nullptr);
+  // The first took the combination, the others were refused; outside the table nothing is taken.
+  EXPECT_EQ(HotkeyTakenBy(0), HotkeyTaken::Registered);
+  EXPECT_EQ(HotkeyTakenBy(1000), HotkeyTaken::None);
+  EXPECT_EQ(HotkeyTakenBy(1001), HotkeyTaken::None);
+  EXPECT_EQ(HotkeyTakenBy(-1), HotkeyTaken::None);
   EXPECT_EQ(HotkeyRegister(first_, VK_F20, RunAll, "Slot1001", 0, 0, 0), HOTKEY_TABLE_FULL);
   EXPECT_TRUE(CombinationIsFree(second_, 0, VK_F20));
   // The arguments are looked at first.
@@ -305,12 +313,12 @@ TEST_F(HotkeysTest, KeysHeldByAnotherProgram_ComeThroughTheHook_WhichTakesOnlyTh
   ASSERT_TRUE(holder.WaitForLine("ready")) << holder.Lines();
   EXPECT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 0u);
   EXPECT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunWin, "EkranWin", 0, 0, 1), 0u);
-  ASSERT_EQ(HotkeySlot(0)->taken, HotkeyTaken::None);
-  ASSERT_EQ(HotkeySlot(1)->taken, HotkeyTaken::None);
+  ASSERT_EQ(HotkeyTakenBy(0), HotkeyTaken::None);
+  ASSERT_EQ(HotkeyTakenBy(1), HotkeyTaken::None);
   EXPECT_EQ(KeyboardHookThreadId(), 0u);
   ASSERT_EQ(HotkeyHookRefused(), 2);
-  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::Hooked);
-  EXPECT_EQ(HotkeySlot(1)->taken, HotkeyTaken::Hooked);
+  EXPECT_EQ(HotkeyTakenBy(0), HotkeyTaken::Hooked);
+  EXPECT_EQ(HotkeyTakenBy(1), HotkeyTaken::Hooked);
   EXPECT_NE(KeyboardHookThreadId(), 0u);
   EXPECT_NE(KeyboardHookThreadId(), GetCurrentThreadId());
 
@@ -326,7 +334,7 @@ TEST_F(HotkeysTest, KeysHeldByAnotherProgram_ComeThroughTheHook_WhichTakesOnlyTh
   // Without the hook, the holder has its keys again.
   HotkeyReleaseHook();
   EXPECT_EQ(KeyboardHookThreadId(), 0u);
-  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::None);
+  EXPECT_EQ(HotkeyTakenBy(0), HotkeyTaken::None);
   PressKeys(L"17 44");
   PressKeys(L"44");
   ASSERT_TRUE(holder.WaitForLine("hotkey 1")) << holder.Lines();
@@ -338,10 +346,10 @@ TEST_F(HotkeysTest, KeysHeldByAnotherProgram_ComeThroughTheHook_WhichTakesOnlyTh
 
 TEST_F(HotkeysTest, NothingRefused_NothingHooked) {
   ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 1u);
-  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::Registered);
+  EXPECT_EQ(HotkeyTakenBy(0), HotkeyTaken::Registered);
   EXPECT_EQ(HotkeyHookRefused(), 0);
   EXPECT_EQ(KeyboardHookThreadId(), 0u);
-  EXPECT_EQ(HotkeySlot(0)->taken, HotkeyTaken::Registered);
+  EXPECT_EQ(HotkeyTakenBy(0), HotkeyTaken::Registered);
 }
 
 // The keyboard's auto-repeat of a held key: ten key-downs and one key-up are one press.

@@ -11,6 +11,7 @@
 #include "../common/icon_file_builder.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
+#include "imaging/image_objects_testing.h"
 
 using namespace ekranix::imaging;
 using ekranix::testing::BuildIconFile;

@@ -12,6 +12,7 @@
 #include "menu_skin_support.h"
 #include "menuskin/item_painting.h"
 #include "menuskin/menu_frames.h"
+#include "menuskin/menu_frames_testing.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
@@ -224,7 +225,9 @@ TEST_F(MenuFrames, NoFrameOnTheWindowItselfOrWithoutAWindow) {
   DeleteDC(memory);
 }
 
-// The frame decision of item painting, with items painted on the popup window.
+// The frame decision of item painting, with items painted on the popup window: whether the
+// frame's corner pixel comes back tells each decision. The pair is remembered also for a
+// selection, which paints no frame: the draw-entire paint after it is framed again.
 TEST_F(MenuFrames, FrameIsPaintedWhenThePaintKindChangesNotForASelection) {
   MenuSkinEnable(file_, 1, MENU_MODE_POPUP);
   MenuSkinEnable(edit_, 1, MENU_MODE_POPUP);
@@ -249,13 +252,14 @@ TEST_F(MenuFrames, FrameIsPaintedWhenThePaintKindChangesNotForASelection) {
                            Step{file_, 11, ODA_DRAWENTIRE, 0, true}}) {
     EXPECT_EQ(paint(step.menu, step.id, step.action, step.state), step.framed)
         << (step.menu == file_ ? "file" : "edit") << " action " << step.action;
-    EXPECT_EQ(LastFrameMenu(), step.menu);
-    EXPECT_EQ(LastFrameAction(), step.action);
   }
-  // Style 0 paints no frame, and the decision is not taken.
+  // Style 0 paints no frame, and the decision is not taken: back in style 1 the pair is still
+  // the last one before it (file, draw-entire), so that paint stays unframed and edit's is framed.
   MenuSkinSetStyle(0);
   EXPECT_FALSE(paint(edit_, 21, ODA_DRAWENTIRE));
-  EXPECT_EQ(LastFrameMenu(), file_);
+  MenuSkinSetStyle(1);
+  EXPECT_FALSE(paint(file_, 11, ODA_DRAWENTIRE));
+  EXPECT_TRUE(paint(edit_, 21, ODA_DRAWENTIRE));
   ReleaseDC(popup_->get(), dc);
 }
 

@@ -197,28 +197,35 @@ TEST_F(MenuPainting, GradientImagesFollowTheRowsOfTheirArithmetic) {
   EXPECT_EQ(GetPixel(dc, 1, 13), RGB(237, 1, 53));  // the last row: one step short
   SelectObject(dc, previous);
   DeleteDC(dc);
-  // The next build frees the image before, bitmap and all.
+  // The next build frees the image before, bitmap and all, and makes its own.
   EXPECT_EQ(GetObjectType(gradient), static_cast<DWORD>(OBJ_BITMAP));
-  BuildGradientImage(0, 0, 2, 2);
+  const HBITMAP next = BuildGradientImage(Rgb(200, 100, 50), Rgb(0, 0, 0), 2, 2);
   EXPECT_EQ(GetObjectType(gradient), 0u);
-  EXPECT_NE(ekranix::imaging::IsImageObject(CurrentGradientImage()), 0);
+  ASSERT_NE(next, nullptr);
+  dc = CreateCompatibleDC(nullptr);
+  previous = SelectObject(dc, next);
+  for (int x = 0; x < 2; ++x) {
+    EXPECT_EQ(GetPixel(dc, x, 0), RGB(200, 100, 50)) << x;
+    EXPECT_EQ(GetPixel(dc, x, 1), RGB(100, 50, 25)) << x;
+  }
+  SelectObject(dc, previous);
+  DeleteDC(dc);
 }
 
+// The column is as wide as the style's column and as high as the item: the background
+// starts at x 22, and nothing beyond the item's rows is painted.
 TEST_F(MenuPainting, ColumnImageRunsFromColumnLeftToColumnRight) {
   MenuSkinSetStyle(2);
   Canvas canvas(kWidth, 30, kSentinel);
   Paint(canvas, kFolderId, 0);
+  ExpectOnlyTheItemPainted(canvas);
   EXPECT_EQ(canvas.at(0, kTop), Px(240, 244, 253));
   for (int x = 0; x < 22; ++x) {
     const Colour expected = GradientColour(Rgb(240, 244, 253), Rgb(153, 182, 244), 22, x);
     for (int y = kTop; y < kBottom; ++y) EXPECT_EQ(canvas.at(x, y), Px(expected)) << x << "," << y;
   }
   EXPECT_EQ(static_cast<int>(canvas.at(21, kTop) >> 16), 157);  // 240 - 21 * 87 / 22
-  EXPECT_EQ(canvas.at(22, kTop), Px(243, 243, 243));
-  const ColumnImage& column = CurrentColumnImage();
-  EXPECT_EQ(column.width, 22);
-  EXPECT_EQ(column.height, kHeight);
-  EXPECT_NE(ekranix::imaging::IsImageObject(column.image), 0);
+  for (int y = kTop; y < kBottom; ++y) EXPECT_EQ(canvas.at(22, y), Px(243, 243, 243)) << y;
 }
 
 // Pixels that are exactly the colour, in the area.

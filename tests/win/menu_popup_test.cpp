@@ -13,7 +13,6 @@
 
 #include "menu_skin_support.h"
 #include "menuskin/item_rules.h"
-#include "menuskin/menu_frames.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
 #include "runtime/window_objects.h"
@@ -106,9 +105,10 @@ LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wparam, LP
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+// The size of a text in the font items are measured with.
 SIZE TextSize(const std::wstring& text) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(MenuSkinMenuFont()));
+  HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(ItemFontInUse()));
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, previous);
@@ -216,8 +216,6 @@ TEST(MenuPopup, TheSystemsMenuLoopMeasuresAndDrawsEveryItemThroughTheEngine) {
   const RECT chosen = selection->before.rcItem;
   EXPECT_EQ(selected.at(dx + chosen.left, dy + chosen.top + 3), Px(49, 106, 197));
   EXPECT_EQ(selected.at(dx + chosen.left + 5, dy + chosen.top + 3), Px(193, 210, 238));
-  EXPECT_EQ(LastFrameMenu(), menu);
-  EXPECT_EQ(LastFrameAction(), static_cast<UINT>(ODA_SELECT));
 
   MenuSkinEnable(menu, 0, MENU_MODE_POPUP);
   DestroyMenu(menu);

@@ -94,21 +94,21 @@ TEST_F(MenuRegistration, LookupByIdFallsBackToTheRegisteredMenusAndFollowsThem) 
   MenuSkinEnable(second.menu, 1, MENU_MODE_POPUP);
   const HMENU stranger = CreatePopupMenu();
   AppendMenuW(stranger, MF_STRING, 55, L"x");
+  // The opened menu answers first, registered or not.
   MenuSkinWindowProc(nullptr, WM_INITMENU, reinterpret_cast<WPARAM>(stranger), 0);
-  EXPECT_EQ(CurrentMenu(), stranger);
   EXPECT_EQ(MenuItemTextById(55), "x");
   // Not in the current menu: the registered menus in order; the one that has it becomes current.
   EXPECT_EQ(MenuItemTextById(101), "Второе");
-  EXPECT_EQ(CurrentMenu(), second.menu);
-  // Item 4 is in both: the current menu answers first.
+  // Item 4 is in both: the current menu, the second, answers, where the order would give the
+  // first's; and the stranger answers no more.
   EXPECT_EQ(MenuItemTextById(4), "Другой");
-  EXPECT_EQ(CurrentMenu(), second.menu);
+  EXPECT_EQ(MenuItemTextById(55), "");
   MenuSkinWindowProc(nullptr, WM_INITMENU, reinterpret_cast<WPARAM>(stranger), 0);
   EXPECT_EQ(MenuItemTextById(4), TextFromWide(kExit));
-  EXPECT_EQ(CurrentMenu(), first.menu);
-  // In no registered menu and not in the current one: empty, and the current menu stays.
+  // In no registered menu and not in the current one: empty, and the current menu, the first,
+  // stays.
   EXPECT_EQ(MenuItemTextById(55), "");
-  EXPECT_EQ(CurrentMenu(), first.menu);
+  EXPECT_EQ(MenuItemTextById(4), TextFromWide(kExit));
   DestroyMenu(stranger);
 }
 
@@ -291,12 +291,16 @@ TEST_F(MenuRegistration, EveryMessageIsPassedOn) {
   EXPECT_EQ(HOOK_PASS_ON, 0xE0E0E0E1u);
 }
 
+// The menu is not registered: only the current menu can answer a lookup. Item 6 lies in the
+// submenu that opens, item 1 in the menu above it.
 TEST_F(MenuRegistration, InitMenuSetsTheCurrentMenuAndExitMenuLoopChangesNothing) {
   TrayLikeMenu tray;
   MenuSkinWindowProc(nullptr, WM_INITMENU, reinterpret_cast<WPARAM>(tray.styles), 0);
-  EXPECT_EQ(CurrentMenu(), tray.styles);
+  EXPECT_EQ(MenuItemTextById(6), "Офис 2000");
+  EXPECT_EQ(MenuItemTextById(1), "");
   MenuSkinWindowProc(nullptr, WM_EXITMENULOOP, 0, 0);
-  EXPECT_EQ(CurrentMenu(), tray.styles);
+  EXPECT_EQ(MenuItemTextById(6), "Офис 2000");
+  EXPECT_EQ(MenuItemTextById(1), "");
 }
 
 // Measuring, through the message as the system sends it.
@@ -325,9 +329,10 @@ TEST_F(MenuRegistration, MeasuringInEveryStyle) {
   TrayLikeMenu tray;
   MenuSkinEnable(tray.menu, 1, MENU_MODE_POPUP);
   MenuSkinWindowProc(window.get(), WM_INITMENU, reinterpret_cast<WPARAM>(tray.menu), 0);
-  ASSERT_NE(MenuSkinMenuFont(), nullptr);
-  const SIZE folder = TextSize(window.get(), kFolder, MenuSkinMenuFont());
-  const SIZE exit = TextSize(window.get(), kExit, MenuSkinMenuFont());
+  // Every style's items are in the menu font, the one in use since the start.
+  ASSERT_NE(ItemFontInUse(), nullptr);
+  const SIZE folder = TextSize(window.get(), kFolder, ItemFontInUse());
+  const SIZE exit = TextSize(window.get(), kExit, ItemFontInUse());
   ASSERT_GT(folder.cx, 40);
   for (int style = 0; style < MENU_SKIN_STYLE_COUNT; ++style) {
     MenuSkinSetStyle(style);
@@ -366,21 +371,24 @@ TEST_F(MenuRegistration, MeasuringABarPopupItemDropsTheAmpersandsAndTheColumn) {
   EXPECT_EQ(static_cast<LONG>(Measure(window.get(), 12).itemWidth), help.cx + 32);
 }
 
+// The start selects style 2, whose items are in the menu font.
 TEST_F(MenuRegistration, MenuFontIsTheSystemMenuFont) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
   LOGFONTW font{};
-  ASSERT_EQ(GetObjectW(static_cast<HFONT>(MenuSkinMenuFont()), sizeof font, &font), static_cast<int>(sizeof font));
+  ASSERT_EQ(GetObjectW(static_cast<HFONT>(ItemFontInUse()), sizeof font, &font), static_cast<int>(sizeof font));
   EXPECT_STREQ(font.lfFaceName, metrics.lfMenuFont.lfFaceName);
   EXPECT_EQ(font.lfHeight, metrics.lfMenuFont.lfHeight);
   EXPECT_EQ(font.lfWeight, metrics.lfMenuFont.lfWeight);
-  // Made once: a second start keeps the same font.
-  const FontHandle made = MenuSkinMenuFont();
+  // Made once: a second start, and any style after it, keep the same font.
+  const FontHandle made = ItemFontInUse();
+  MenuSkinSetStyle(5);
   MenuSkinInit();
-  EXPECT_EQ(MenuSkinMenuFont(), made);
   EXPECT_EQ(ItemFontInUse(), made);
   EXPECT_EQ(ColumnWidthInUse(), 22);
+  MenuSkinSetStyle(4);
+  EXPECT_EQ(ItemFontInUse(), made);
 }
 
 TEST_F(MenuRegistration, StyleZeroTakesTheSystemColoursAtItsSelection) {

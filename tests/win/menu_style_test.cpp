@@ -105,10 +105,8 @@ void ExpectIcons(HMENU menu, bool shown, const std::string& context) {
 }
 
 void ExpectSkinStyle(int skin_style, const std::string& context) {
-  menuskin::MenuSkinStyle want{};
-  ASSERT_EQ(menuskin::FillMenuSkinStyle(skin_style, menuskin::ReadSystemMenuColours(), menuskin::MenuSkinMenuFont(),
-                                        &want),
-            1);
+  menuskin::MenuSkinStyle want{};  // the colours only: no font is compared
+  ASSERT_EQ(menuskin::FillMenuSkinStyle(skin_style, menuskin::ReadSystemMenuColours(), nullptr, &want), 1);
   const menuskin::MenuSkinStyle& got = menuskin::CurrentMenuSkinStyle();
   EXPECT_EQ(got.windowFrame, want.windowFrame) << context;
   EXPECT_EQ(got.selTop, want.selTop) << context;

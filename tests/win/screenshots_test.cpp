@@ -16,6 +16,7 @@
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
+#include "imaging/image_saving_testing.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/dates.h"
