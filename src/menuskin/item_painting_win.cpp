@@ -27,8 +27,11 @@ struct ColumnImage {
 
 // Both images are made anew for each item that needs them; the previous one of the same
 // kind is freed first.
-ColumnImage columnImage{0, nullptr, 0, 0};
-ImageNumber gradientImage = 0;
+struct ItemPaintingState {
+  ColumnImage columnImage{0, nullptr, 0, 0};
+  ImageNumber gradientImage = 0;
+};
+ItemPaintingState state;
 
 void FreeKeptImage(ImageNumber* image) {
   if (*image != 0 && imaging::IsImageObject(*image)) imaging::FreeImageObject(*image);
@@ -144,20 +147,20 @@ void PaintItemIcon(HDC dc, HICON icon, const IconPlacement& place, int dpi) {
 }  // namespace
 
 HBITMAP BuildGradientImage(Colour top, Colour bottom, int width, int height) {
-  FreeKeptImage(&gradientImage);
-  gradientImage = static_cast<ImageNumber>(imaging::CreateImageObject(-1, width, height));
-  if (gradientImage == 0) return nullptr;
-  if (imaging::StartDrawingOnImage(gradientImage)) {
+  FreeKeptImage(&state.gradientImage);
+  state.gradientImage = static_cast<ImageNumber>(imaging::CreateImageObject(-1, width, height));
+  if (state.gradientImage == 0) return nullptr;
+  if (imaging::StartDrawingOnImage(state.gradientImage)) {
     for (int y = 0; y < height; ++y) imaging::DrawLine(0, y, width, 0, GradientColour(top, bottom, height, y));
     imaging::StopDrawing();
   }
-  return reinterpret_cast<HBITMAP>(imaging::ImageObjectHandle(gradientImage));
+  return reinterpret_cast<HBITMAP>(imaging::ImageObjectHandle(state.gradientImage));
 }
 
 void BuildColumnImage(int width, int height) {
   const MenuSkinStyle& style = CurrentMenuSkinStyle();
-  FreeKeptImage(&columnImage.image);
-  columnImage = ColumnImage{0, nullptr, 0, 0};
+  FreeKeptImage(&state.columnImage.image);
+  state.columnImage = ColumnImage{0, nullptr, 0, 0};
   const ImageNumber image = static_cast<ImageNumber>(imaging::CreateImageObject(-1, width, height));
   if (image == 0) return;
   if (imaging::StartDrawingOnImage(image)) {
@@ -165,7 +168,7 @@ void BuildColumnImage(int width, int height) {
       imaging::DrawLine(x, 0, 0, height, GradientColour(style.columnLeft, style.columnRight, width, x));
     imaging::StopDrawing();
   }
-  columnImage = ColumnImage{image, reinterpret_cast<HBITMAP>(imaging::ImageObjectHandle(image)), width, height};
+  state.columnImage = ColumnImage{image, reinterpret_cast<HBITMAP>(imaging::ImageObjectHandle(image)), width, height};
 }
 
 int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
@@ -193,7 +196,7 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
 
   if (!bar_item) BuildColumnImage(column_width, height);
   runtime::ScopedCreatedDC column_dc(CreateCompatibleDC(dc));
-  runtime::ScopedSelection column_selection(column_dc.Get(), columnImage.bitmap);
+  runtime::ScopedSelection column_selection(column_dc.Get(), state.columnImage.bitmap);
   runtime::ScopedCreatedDC gradient_dc(CreateCompatibleDC(dc));
 
   if (HasColour(style.windowFrame)) PaintFrameWhenPaintKindChanges(window, item);
@@ -245,8 +248,8 @@ int PaintMenuItem(HWND window, int selected_flag, DRAWITEMSTRUCT& item) {
 
   SelectFont(dc, ItemFontAtMenuDpi());
 
-  if (!bar_item && (!selected || look.grayed) && columnImage.bitmap)
-    BitBlt(dc, item_left, rect.top, columnImage.width, height, column_dc.Get(), 0, 0, SRCCOPY);
+  if (!bar_item && (!selected || look.grayed) && state.columnImage.bitmap)
+    BitBlt(dc, item_left, rect.top, state.columnImage.width, height, column_dc.Get(), 0, 0, SRCCOPY);
 
   if (selected && !bar_item && !text.empty())
     FrameSolid(dc, RECT{item_left, rect.top, rect.right, rect.bottom}, look.frame);

@@ -14,9 +14,12 @@ namespace ekranix::menuskin {
 
 namespace {
 
-HMENU lastFrameMenu = nullptr;
-UINT lastFrameAction = 0;
-HWND lastSquaredPopup = nullptr;
+struct MenuFrameState {
+  HMENU lastFrameMenu = nullptr;
+  UINT lastFrameAction = 0;
+  HWND lastSquaredPopup = nullptr;
+};
+MenuFrameState state;
 
 // MN_GETHMENU: the menu a popup menu window shows.
 constexpr UINT kGetShownMenu = 0x01E1;
@@ -29,10 +32,10 @@ RECT Shrunk(const RECT& rect, int by) {
 
 void PaintFrameWhenPaintKindChanges(HWND window, const DRAWITEMSTRUCT& item) {
   const HMENU menu = reinterpret_cast<HMENU>(item.hwndItem);
-  if (menu == lastFrameMenu && item.itemAction == lastFrameAction) return;
-  lastFrameMenu = menu;
+  if (menu == state.lastFrameMenu && item.itemAction == state.lastFrameAction) return;
+  state.lastFrameMenu = menu;
   if (item.itemAction != ODA_SELECT) PaintMenuWindowFrame(window, item);
-  lastFrameAction = item.itemAction;
+  state.lastFrameAction = item.itemAction;
 }
 
 int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
@@ -98,8 +101,8 @@ int PaintMenuWindowFrame(HWND window, const DRAWITEMSTRUCT& item) {
 
 void SquarePopupCorners(HWND window, const DRAWITEMSTRUCT& item) {
   const HWND popup = WindowFromDC(item.hDC);
-  if (!popup || popup == window || popup == lastSquaredPopup) return;
-  lastSquaredPopup = popup;
+  if (!popup || popup == window || popup == state.lastSquaredPopup) return;
+  state.lastSquaredPopup = popup;
   // DwmSetWindowAttribute with DWMWA_WINDOW_CORNER_PREFERENCE (33) = DWMWCP_DONOTROUND (1),
   // which only Windows 11 knows; older systems answer an error, which changes nothing.
   using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, const void*, DWORD);
@@ -110,7 +113,7 @@ void SquarePopupCorners(HWND window, const DRAWITEMSTRUCT& item) {
   if (set_attribute) set_attribute(popup, kCornerPreference, &kDoNotRound, sizeof kDoNotRound);
 }
 
-HWND LastSquaredPopup() { return lastSquaredPopup; }
+HWND LastSquaredPopup() { return state.lastSquaredPopup; }
 
 int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item) {
   if (!IsWindow(window)) return 0;
@@ -148,8 +151,8 @@ int PaintMenuBarStrip(HWND window, const DRAWITEMSTRUCT& item) {
 }
 
 void ForgetLastFrame() {
-  lastFrameMenu = nullptr;
-  lastFrameAction = 0;
+  state.lastFrameMenu = nullptr;
+  state.lastFrameAction = 0;
 }
 
 }  // namespace ekranix::menuskin

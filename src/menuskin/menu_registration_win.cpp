@@ -15,15 +15,18 @@ namespace ekranix::menuskin {
 
 namespace {
 
-HMENU currentMenu = nullptr;
-
 // The larger drawings of item icons.
 struct IconDrawing {
   HICON icon;
   int size;
   HICON drawing;
 };
-std::vector<IconDrawing> iconDrawings;
+
+struct MenuRegistrationState {
+  HMENU currentMenu = nullptr;
+  std::vector<IconDrawing> iconDrawings;
+};
+MenuRegistrationState state;
 
 // Submenus are converted down to this level below the registered menu; deeper ones are
 // left to the system.
@@ -79,8 +82,8 @@ void TakeDpiOfOpening() {
 void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& measure) {
   std::string text = MenuItemTextById(measure.itemID);
   bool bar = false;
-  const RegisteredMenu* entry = FindRegisteredMenu(currentMenu);
-  if (entry && entry->mode == MENU_MODE_BAR && IsMenuBarPopup(currentMenu, measure.itemID, window)) {
+  const RegisteredMenu* entry = FindRegisteredMenu(state.currentMenu);
+  if (entry && entry->mode == MENU_MODE_BAR && IsMenuBarPopup(state.currentMenu, measure.itemID, window)) {
     bar = true;
     text = WithoutAmpersands(text);
   }
@@ -107,7 +110,7 @@ void MeasureMenuItem(HWND window, MEASUREITEMSTRUCT& measure) {
 
 void DrawMenuItem(HWND window, DRAWITEMSTRUCT& draw) {
   SetBkMode(draw.hDC, TRANSPARENT);
-  currentMenu = reinterpret_cast<HMENU>(draw.hwndItem);
+  state.currentMenu = reinterpret_cast<HMENU>(draw.hwndItem);
   if (draw.itemAction == ODA_DRAWENTIRE) SquarePopupCorners(window, draw);
   PaintMenuItem(window, IsSelectedItemState(draw.itemState) ? 1 : 0, draw);
 }
@@ -167,11 +170,11 @@ std::string MenuItemTextAt(HMENU menu, int position) {
 
 std::string MenuItemTextById(UINT id) {
   std::string text;
-  if (currentMenu && ReadItemText(currentMenu, id, FALSE, &text)) return text;
+  if (state.currentMenu && ReadItemText(state.currentMenu, id, FALSE, &text)) return text;
   for (const RegisteredMenu& entry : RegisteredMenus()) {
     const HMENU menu = static_cast<HMENU>(entry.menu);
     if (ReadItemText(menu, id, FALSE, &text)) {
-      currentMenu = menu;
+      state.currentMenu = menu;
       return text;
     }
   }
@@ -200,7 +203,7 @@ int MenuSkinSetItemIcon(HMENU menu, UINT item, HICON icon) {
 std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITMENU:
-      currentMenu = reinterpret_cast<HMENU>(wparam);
+      state.currentMenu = reinterpret_cast<HMENU>(wparam);
       TakeDpiOfOpening();
       // Every opening gets its frame, also when the last one closed without a selection.
       ForgetLastFrame();
@@ -225,16 +228,16 @@ std::uint32_t MenuSkinWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
 
 void MenuSkinAddIconDrawing(HICON icon, int size, HICON drawing) {
   if (!icon || !runtime::ScopedIconInfo(drawing)) return;  // a drawing that is an icon
-  for (IconDrawing& entry : iconDrawings)
+  for (IconDrawing& entry : state.iconDrawings)
     if (entry.icon == icon && entry.size == size) {
       entry.drawing = drawing;
       return;
     }
-  iconDrawings.push_back(IconDrawing{icon, size, drawing});
+  state.iconDrawings.push_back(IconDrawing{icon, size, drawing});
 }
 
 HICON IconDrawingFor(HICON icon, int size) {
-  for (const IconDrawing& entry : iconDrawings)
+  for (const IconDrawing& entry : state.iconDrawings)
     if (entry.icon == icon && entry.size == size) return entry.drawing;
   return nullptr;
 }

@@ -11,6 +11,11 @@ namespace ekranix::menuskin {
 
 namespace {
 
+struct SkinSystemState {
+  int systemDpi = 0;  // read once, at the first question
+};
+SkinSystemState state;
+
 // The layout without iPaddedBorderWidth, which every Windows accepts. The wide form keeps
 // the face name intact whatever the system's code page.
 NONCLIENTMETRICSW EmptyMetrics() {
@@ -47,7 +52,7 @@ void DeleteMenuFont(FontHandle font) {
 }
 
 int SystemDpi() {
-  static int dpi = 0;
+  int& dpi = state.systemDpi;
   if (dpi == 0) {
     const runtime::ScopedGetDC screen(nullptr);
     dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
