@@ -29,12 +29,6 @@ struct Entry {
   bool icon;  // the handle is an HICON (else an HBITMAP)
 };
 
-// The numbered table, and the entries made with -1, newest first; an entry's ID is its address.
-struct ImageState {
-  std::vector<Entry> table;
-  std::list<Entry> unnumbered;
-} images;
-
 // Between StartDrawingOnImage and StopDrawing: the target's memory DC with its bitmap, the
 // default brush and pen selected in, each selection undone before the DC is deleted.
 struct DrawingState {
@@ -47,7 +41,15 @@ struct DrawingState {
   COLORREF frontColour = 0;
   HBRUSH defaultBrush = nullptr;  // made once by InitDrawing, kept for the process
   HPEN defaultPen = nullptr;
-} drawing;
+};
+
+struct ImageState {
+  // The numbered table, and the entries made with -1, newest first; an entry's ID is its address.
+  std::vector<Entry> table;
+  std::list<Entry> unnumbered;
+  DrawingState drawing;
+};
+ImageState state;
 
 ImageNumber IdOf(const Entry& entry) {
   return reinterpret_cast<ImageNumber>(&entry.record);
@@ -57,15 +59,15 @@ ImageNumber IdOf(const Entry& entry) {
 // never used, so that every value above MAX_IMAGE_NUMBER can be an ID.
 bool IsTableNumber(ImageNumber image) {
   return image >= 0 && image <= MAX_IMAGE_NUMBER &&
-         static_cast<std::size_t>(image) < images.table.size();
+         static_cast<std::size_t>(image) < state.table.size();
 }
 
 Entry* FindEntry(ImageNumber image) {
   if (IsTableNumber(image)) {
-    Entry& entry = images.table[static_cast<std::size_t>(image)];
+    Entry& entry = state.table[static_cast<std::size_t>(image)];
     return entry.record.handle ? &entry : nullptr;
   }
-  for (Entry& entry : images.unnumbered)
+  for (Entry& entry : state.unnumbered)
     if (IdOf(entry) == image) return &entry;
   return nullptr;
 }
@@ -74,21 +76,21 @@ Entry* FindEntry(ImageNumber image) {
 // own, after whatever image had it is released and the table has grown to hold it.
 Entry* PrepareEntry(ImageNumber number) {
   if (number == -1) {
-    images.unnumbered.push_front(Entry{});
-    return &images.unnumbered.front();
+    state.unnumbered.push_front(Entry{});
+    return &state.unnumbered.front();
   }
   if (number < 0 || number > MAX_IMAGE_NUMBER) return nullptr;
   FreeImageObject(number);
   const auto index = static_cast<std::size_t>(number);
-  if (index >= images.table.size()) images.table.resize(index + kTableGrowth, Entry{});
-  return &images.table[index];
+  if (index >= state.table.size()) state.table.resize(index + kTableGrowth, Entry{});
+  return &state.table[index];
 }
 
 // Undoes PrepareEntry after a failed creation: the number stays empty, a -1 entry goes.
 void DropEntry(Entry* entry) {
-  for (auto it = images.unnumbered.begin(); it != images.unnumbered.end(); ++it) {
+  for (auto it = state.unnumbered.begin(); it != state.unnumbered.end(); ++it) {
     if (&*it == entry) {
-      images.unnumbered.erase(it);
+      state.unnumbered.erase(it);
       return;
     }
   }
@@ -112,14 +114,14 @@ void FillRecord(Entry* entry, HANDLE handle, const BITMAP& bitmap, std::uint8_t 
 
 void InitImageObjects() {
   FreeAllImageObjects();
-  images.table.assign(kInitialTableSize, Entry{});
+  state.table.assign(kInitialTableSize, Entry{});
 }
 
 void InitDrawing() {
   StopDrawing();
-  if (!drawing.defaultBrush) drawing.defaultBrush = CreateSolidBrush(RGB(0, 0, 0));
-  if (!drawing.defaultPen) drawing.defaultPen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
-  drawing.frontColour = 0;
+  if (!state.drawing.defaultBrush) state.drawing.defaultBrush = CreateSolidBrush(RGB(0, 0, 0));
+  if (!state.drawing.defaultPen) state.drawing.defaultPen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+  state.drawing.frontColour = 0;
 }
 
 std::intptr_t CreateImageBitmap(int width, int height, std::uint8_t flags, int depth) {
@@ -243,7 +245,7 @@ int ReadImageRecord(ImageNumber image, ImageRecord* record) {
 }
 
 std::size_t ImageTableSize() {
-  return images.table.size();
+  return state.table.size();
 }
 
 void FreeImageObject(ImageNumber image) {
@@ -252,7 +254,7 @@ void FreeImageObject(ImageNumber image) {
   if (!entry) return;
   const auto handle = reinterpret_cast<HANDLE>(entry->record.handle);
   // A bitmap still selected as the drawing target could not be deleted.
-  if (drawing.target && drawing.targetBitmap == handle) StopDrawing();
+  if (state.drawing.target && state.drawing.targetBitmap == handle) StopDrawing();
   if (entry->icon)
     DestroyIcon(static_cast<HICON>(handle));
   else
@@ -264,10 +266,10 @@ void FreeImageObject(ImageNumber image) {
 }
 
 void FreeAllImageObjects() {
-  for (std::size_t number = 0; number < images.table.size(); ++number)
-    if (images.table[number].record.handle) FreeImageObject(static_cast<ImageNumber>(number));
+  for (std::size_t number = 0; number < state.table.size(); ++number)
+    if (state.table[number].record.handle) FreeImageObject(static_cast<ImageNumber>(number));
   // Oldest first: the list keeps the newest at its front.
-  while (!images.unnumbered.empty()) FreeImageObject(IdOf(images.unnumbered.back()));
+  while (!state.unnumbered.empty()) FreeImageObject(IdOf(state.unnumbered.back()));
 }
 
 int StartDrawingOnImage(ImageNumber image) {
@@ -279,24 +281,24 @@ int StartDrawingOnImage(ImageNumber image) {
   const auto bitmap = reinterpret_cast<HGDIOBJ>(entry->record.handle);
   ScopedSelection bitmap_selection(dc.Get(), bitmap);
   if (!bitmap_selection) return 0;
-  drawing.brushSelection = ScopedSelection(dc.Get(), drawing.defaultBrush);
-  drawing.penSelection = ScopedSelection(dc.Get(), drawing.defaultPen);
-  drawing.bitmapSelection = std::move(bitmap_selection);
-  drawing.target = std::move(dc);
-  drawing.targetBitmap = bitmap;
-  drawing.frontColour = 0;
-  drawing.fillBrush.Reset(CreateSolidBrush(RGB(0, 0, 0)));
+  state.drawing.brushSelection = ScopedSelection(dc.Get(), state.drawing.defaultBrush);
+  state.drawing.penSelection = ScopedSelection(dc.Get(), state.drawing.defaultPen);
+  state.drawing.bitmapSelection = std::move(bitmap_selection);
+  state.drawing.target = std::move(dc);
+  state.drawing.targetBitmap = bitmap;
+  state.drawing.frontColour = 0;
+  state.drawing.fillBrush.Reset(CreateSolidBrush(RGB(0, 0, 0)));
   return 1;
 }
 
 void StopDrawing() {
-  if (!drawing.target) return;
-  drawing.brushSelection.Reset();
-  drawing.penSelection.Reset();
-  drawing.fillBrush.Reset();
-  drawing.bitmapSelection.Reset();
-  drawing.target.Reset();
-  drawing.targetBitmap = nullptr;
+  if (!state.drawing.target) return;
+  state.drawing.brushSelection.Reset();
+  state.drawing.penSelection.Reset();
+  state.drawing.fillBrush.Reset();
+  state.drawing.bitmapSelection.Reset();
+  state.drawing.target.Reset();
+  state.drawing.targetBitmap = nullptr;
 }
 
 namespace {
@@ -309,43 +311,43 @@ bool CopyIntoSectionBits(HGDIOBJ bitmap, const BITMAP& source, int x, int y) {
   // From fewer bits the two may round colours apart (or BitBlt uses the DC's colours).
   if (x != 0 || y != 0 || source.bmBitsPixel < 24) return false;
   DIBSECTION target{};
-  if (GetObjectW(drawing.targetBitmap, sizeof target, &target) != static_cast<int>(sizeof target)) return false;
+  if (GetObjectW(state.drawing.targetBitmap, sizeof target, &target) != static_cast<int>(sizeof target)) return false;
   const BITMAPINFOHEADER& layout = target.dsBmih;
   if (!target.dsBm.bmBits || layout.biCompression != BI_RGB || layout.biBitCount != 24) return false;
   if (layout.biWidth != source.bmWidth || layout.biHeight != source.bmHeight) return false;
   BITMAPINFO info{};
   info.bmiHeader = layout;
   GdiFlush();  // nothing the system still owes the section may land on top afterwards
-  return GetDIBits(drawing.target.Get(), static_cast<HBITMAP>(bitmap), 0, static_cast<UINT>(source.bmHeight),
+  return GetDIBits(state.drawing.target.Get(), static_cast<HBITMAP>(bitmap), 0, static_cast<UINT>(source.bmHeight),
                    target.dsBm.bmBits, &info, DIB_RGB_COLORS) == source.bmHeight;
 }
 
 }  // namespace
 
 void DrawBitmap(std::intptr_t bitmap_or_icon, int x, int y) {
-  if (!drawing.target) return;
+  if (!state.drawing.target) return;
   const auto handle = reinterpret_cast<HGDIOBJ>(bitmap_or_icon);
   if (GetObjectType(handle) != OBJ_BITMAP) {
-    DrawIconEx(drawing.target.Get(), x, y, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
+    DrawIconEx(state.drawing.target.Get(), x, y, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
     return;
   }
   BITMAP described{};
   if (!GetObjectA(handle, sizeof described, &described)) return;
   if (CopyIntoSectionBits(handle, described, x, y)) return;
-  ScopedCreatedDC source(CreateCompatibleDC(drawing.target.Get()));
+  ScopedCreatedDC source(CreateCompatibleDC(state.drawing.target.Get()));
   ScopedSelection selection(source.Get(), handle);
   if (!selection) return;
-  BitBlt(drawing.target.Get(), x, y, described.bmWidth, described.bmHeight, source.Get(), 0, 0, SRCCOPY);
+  BitBlt(state.drawing.target.Get(), x, y, described.bmWidth, described.bmHeight, source.Get(), 0, 0, SRCCOPY);
 }
 
 void DrawLine(int x, int y, int dx, int dy, std::uint32_t colour) {
-  if (!drawing.target) return;
-  ScopedGdiObject pen(colour != drawing.frontColour ? CreatePen(PS_SOLID, 0, colour) : nullptr);
-  ScopedSelection selection(drawing.target.Get(), pen.Get());
+  if (!state.drawing.target) return;
+  ScopedGdiObject pen(colour != state.drawing.frontColour ? CreatePen(PS_SOLID, 0, colour) : nullptr);
+  ScopedSelection selection(state.drawing.target.Get(), pen.Get());
   POINT kept{};
-  MoveToEx(drawing.target.Get(), x, y, &kept);
-  LineTo(drawing.target.Get(), x + dx, y + dy);
-  MoveToEx(drawing.target.Get(), kept.x, kept.y, nullptr);
+  MoveToEx(state.drawing.target.Get(), x, y, &kept);
+  LineTo(state.drawing.target.Get(), x + dx, y + dy);
+  MoveToEx(state.drawing.target.Get(), kept.x, kept.y, nullptr);
 }
 
 }  // namespace ekranix::imaging

@@ -9,10 +9,12 @@ namespace ekranix::imaging {
 
 namespace {
 
-struct EncoderRegistry {
+// The encoder state.
+struct ImageSavingState {
   const EncoderRecord* records[ENCODER_TABLE_SIZE];
   int count;
-} registry;  // zero at program start
+};
+ImageSavingState state;  // zero at program start
 
 constexpr std::uint32_t kFileHeaderSize = 14;
 
@@ -36,23 +38,23 @@ int ImageRowStride(int width) {
 }
 
 void RegisterImageEncoder(const EncoderRecord* record) {
-  if (!record || registry.count >= ENCODER_TABLE_SIZE) return;
-  registry.records[registry.count] = record;
-  ++registry.count;
+  if (!record || state.count >= ENCODER_TABLE_SIZE) return;
+  state.records[state.count] = record;
+  ++state.count;
 }
 
 const EncoderRecord* FindImageEncoder(ImageFormatTag tag) {
-  for (int slot = 0; slot < registry.count; ++slot)
-    if (registry.records[slot]->tag == tag) return registry.records[slot];
+  for (int slot = 0; slot < state.count; ++slot)
+    if (state.records[slot]->tag == tag) return state.records[slot];
   return nullptr;
 }
 
 int RegisteredImageEncoderCount() {
-  return registry.count;
+  return state.count;
 }
 
 const EncoderRecord* RegisteredImageEncoder(int slot) {
-  return slot >= 0 && slot < registry.count ? registry.records[slot] : nullptr;
+  return slot >= 0 && slot < state.count ? state.records[slot] : nullptr;
 }
 
 int RunImageEncoder(ImageFormatTag tag, const ImagePathChar* path, const unsigned char* rows, int width,

@@ -19,8 +19,11 @@ namespace ekranix::imaging {
 
 namespace {
 
-EncoderRecord jpegRecord;
-bool jpegRegistered = false;
+struct JpegEncoderState {
+  EncoderRecord record;
+  bool registered = false;
+};
+JpegEncoderState state;
 
 // libjpeg's standard manager, but an error comes back to CompressRows instead of ending
 // the process, and no message is written anywhere (a GUI program has no stderr).
@@ -75,11 +78,11 @@ int CompressRows(std::FILE* file, const unsigned char* rows, int width, int heig
 }  // namespace
 
 void RegisterJpegEncoder() {
-  if (jpegRegistered) return;
-  jpegRecord.tag = IMAGE_FORMAT_JPEG;
-  jpegRecord.callback = JpegEncodeFile;
-  RegisterImageEncoder(&jpegRecord);
-  jpegRegistered = true;
+  if (state.registered) return;
+  state.record.tag = IMAGE_FORMAT_JPEG;
+  state.record.callback = JpegEncodeFile;
+  RegisterImageEncoder(&state.record);
+  state.registered = true;
 }
 
 int JpegEncodeFile(const ImagePathChar* path, const unsigned char* rows, int width, int height, int stride,

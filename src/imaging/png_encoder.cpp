@@ -15,8 +15,11 @@ namespace ekranix::imaging {
 
 namespace {
 
-EncoderRecord pngRecord;
-bool pngRegistered = false;
+struct PngEncoderState {
+  EncoderRecord record;
+  bool registered = false;
+};
+PngEncoderState state;
 
 constexpr std::size_t kDataChunkSize = 8192;
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -135,11 +138,11 @@ int WriteRows(std::FILE* file, const unsigned char* rows, int width, int height,
 }  // namespace
 
 void RegisterPngEncoder() {
-  if (pngRegistered) return;
-  pngRecord.tag = IMAGE_FORMAT_PNG;
-  pngRecord.callback = PngEncodeFile;
-  RegisterImageEncoder(&pngRecord);
-  pngRegistered = true;
+  if (state.registered) return;
+  state.record.tag = IMAGE_FORMAT_PNG;
+  state.record.callback = PngEncodeFile;
+  RegisterImageEncoder(&state.record);
+  state.registered = true;
 }
 
 int PngEncodeFile(const ImagePathChar* path, const unsigned char* rows, int width, int height, int stride,
