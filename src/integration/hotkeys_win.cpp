@@ -21,30 +21,30 @@ struct HotkeyTable {
   bool running = false;             // a callback runs now
   std::deque<std::int32_t> waiting;  // slots pressed while it runs, oldest first
 };
-HotkeyTable table;
+HotkeyTable state;
 
 bool IsFilledSlot(std::int64_t id) {
-  return table.initialised && id >= 0 && id < HOTKEY_SLOTS && !table.slots[static_cast<std::size_t>(id)].name.empty();
+  return state.initialised && id >= 0 && id < HOTKEY_SLOTS && !state.slots[static_cast<std::size_t>(id)].name.empty();
 }
 
 // Runs the slot's callback, or, while another one runs, lets it wait for that one's end.
 void RunSlot(std::int32_t id) {
-  if (table.running) {
-    table.waiting.push_back(id);
+  if (state.running) {
+    state.waiting.push_back(id);
     return;
   }
-  table.running = true;
+  state.running = true;
   for (;;) {
-    // Taken first: the callback may change the table.
+    // Taken first: the callback may change the state.
     if (IsFilledSlot(id)) {
-      const HotkeyCallback callback = table.slots[static_cast<std::size_t>(id)].callback;
+      const HotkeyCallback callback = state.slots[static_cast<std::size_t>(id)].callback;
       callback();
     }
-    if (table.waiting.empty()) break;
-    id = table.waiting.front();
-    table.waiting.pop_front();
+    if (state.waiting.empty()) break;
+    id = state.waiting.front();
+    state.waiting.pop_front();
   }
-  table.running = false;
+  state.running = false;
 }
 
 // A hotkey message that a loop other than the wait dispatched (the tray menu's, for one).
@@ -64,9 +64,9 @@ bool CombinationIsFree(UINT modifiers, UINT virtualKey) {
 
 int HotkeyInit() {
   HotkeyReleaseHook();
-  table.slots.assign(HOTKEY_SLOTS, HotkeyEntry());
-  table.waiting.clear();
-  table.initialised = true;
+  state.slots.assign(HOTKEY_SLOTS, HotkeyEntry());
+  state.waiting.clear();
+  state.initialised = true;
   runtime::SetHotkeyMessageHandler(RunHotkeyFromOtherLoop);
   return 0;
 }
@@ -81,11 +81,11 @@ UINT HotkeyModifiers(std::int32_t shift, std::int32_t alt, std::int32_t ctrl) {
 
 std::uint32_t HotkeyRegister(HWND window, std::int32_t virtualKey, HotkeyCallback callback, const std::string& name,
                              std::int32_t shift, std::int32_t alt, std::int32_t ctrl) {
-  if (virtualKey == 0 || !callback || name.empty() || !window || !table.initialised) return HOTKEY_BAD_ARGUMENTS;
+  if (virtualKey == 0 || !callback || name.empty() || !window || !state.initialised) return HOTKEY_BAD_ARGUMENTS;
   int id = 0;
-  while (id < HOTKEY_SLOTS && !table.slots[static_cast<std::size_t>(id)].name.empty()) ++id;
+  while (id < HOTKEY_SLOTS && !state.slots[static_cast<std::size_t>(id)].name.empty()) ++id;
   if (id == HOTKEY_SLOTS) return HOTKEY_TABLE_FULL;
-  HotkeyEntry& slot = table.slots[static_cast<std::size_t>(id)];
+  HotkeyEntry& slot = state.slots[static_cast<std::size_t>(id)];
   slot.name = name;
   slot.virtualKey = virtualKey;
   slot.callback = callback;
@@ -100,36 +100,36 @@ std::uint32_t HotkeyRegister(HWND window, std::int32_t virtualKey, HotkeyCallbac
 }
 
 int HotkeyHookRefused() {
-  if (!table.initialised) return 0;
+  if (!state.initialised) return 0;
   std::vector<HookedKey> keys;
-  for (const HotkeyEntry& slot : table.slots) {
+  for (const HotkeyEntry& slot : state.slots) {
     if (slot.name.empty() || slot.taken == HotkeyTaken::Registered) continue;
     keys.push_back(HookedKey{slot.id, slot.modifiers, static_cast<unsigned>(slot.virtualKey),
                              reinterpret_cast<std::uintptr_t>(slot.window)});
   }
   if (keys.empty() || !StartKeyboardHook(keys)) return 0;
-  for (const HookedKey& key : keys) table.slots[static_cast<std::size_t>(key.id)].taken = HotkeyTaken::Hooked;
+  for (const HookedKey& key : keys) state.slots[static_cast<std::size_t>(key.id)].taken = HotkeyTaken::Hooked;
   return static_cast<int>(keys.size());
 }
 
 void HotkeyReleaseHook() {
   StopKeyboardHook();
-  for (HotkeyEntry& slot : table.slots)
+  for (HotkeyEntry& slot : state.slots)
     if (slot.taken == HotkeyTaken::Hooked) slot.taken = HotkeyTaken::None;
 }
 
 HotkeyTaken HotkeyTakenBy(std::int32_t id) {
-  return IsFilledSlot(id) ? table.slots[static_cast<std::size_t>(id)].taken : HotkeyTaken::None;
+  return IsFilledSlot(id) ? state.slots[static_cast<std::size_t>(id)].taken : HotkeyTaken::None;
 }
 
 const HotkeyEntry* HotkeySlot(std::int32_t id) {
-  return IsFilledSlot(id) ? &table.slots[static_cast<std::size_t>(id)] : nullptr;
+  return IsFilledSlot(id) ? &state.slots[static_cast<std::size_t>(id)] : nullptr;
 }
 
 int HotkeyWaitEvent() {
   for (;;) {
     const int kind = runtime::WaitEvent();
-    if (kind != WM_HOTKEY || !table.initialised) return kind;
+    if (kind != WM_HOTKEY || !state.initialised) return kind;
     const std::uintptr_t id = runtime::EventMessageWParam();
     if (id >= static_cast<std::uintptr_t>(HOTKEY_SLOTS) || !IsFilledSlot(static_cast<std::int64_t>(id))) return kind;
     RunSlot(static_cast<std::int32_t>(id));

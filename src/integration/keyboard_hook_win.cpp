@@ -13,10 +13,13 @@ struct HookThread {
   runtime::ScopedKernelHandle thread;
   DWORD id = 0;
 };
-HookThread running;  // main thread only
 
-// The hook thread's own: written before the thread starts, read only by it while it runs.
-HookKeyboard keyboard;
+struct KeyboardHookState {
+  HookThread running;  // main thread only
+  // The hook thread's own: written before the thread starts, read only by it while it runs.
+  HookKeyboard keyboard;
+};
+KeyboardHookState state;
 
 struct StartRecord {
   HANDLE ready;   // set once the hook is in place or has failed
@@ -27,9 +30,9 @@ LRESULT CALLBACK LowLevelKeyboard(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HC_ACTION) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
     const bool up = (key->flags & LLKHF_UP) != 0;
-    const HookAction action = HookKeyEvent(keyboard, key->vkCode, up, HeldModifierKeys());
+    const HookAction action = HookKeyEvent(state.keyboard, key->vkCode, up, HeldModifierKeys());
     if (action.post >= 0) {
-      for (const HookedKey& hooked : keyboard.keys) {
+      for (const HookedKey& hooked : state.keyboard.keys) {
         if (hooked.id != action.post) continue;
         PostMessageW(reinterpret_cast<HWND>(hooked.window), WM_HOTKEY, static_cast<WPARAM>(hooked.id),
                      MAKELPARAM(hooked.modifiers, hooked.virtualKey));
@@ -72,7 +75,7 @@ unsigned HeldModifierKeys() {
 
 bool StartKeyboardHook(const std::vector<HookedKey>& keys) {
   StopKeyboardHook();
-  keyboard = HookKeyboard{keys, {}};
+  state.keyboard = HookKeyboard{keys, {}};
   const runtime::ScopedKernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!ready) return false;
   StartRecord start{ready.Get(), false};
@@ -85,18 +88,18 @@ bool StartKeyboardHook(const std::vector<HookedKey>& keys) {
     WaitForSingleObject(thread.Get(), INFINITE);
     return false;
   }
-  running = HookThread{std::move(thread), id};
+  state.running = HookThread{std::move(thread), id};
   return true;
 }
 
 void StopKeyboardHook() {
-  if (!running.thread) return;
-  PostThreadMessageW(running.id, WM_QUIT, 0, 0);
+  if (!state.running.thread) return;
+  PostThreadMessageW(state.running.id, WM_QUIT, 0, 0);
   // Its loop ends at the next message; the keys are then free to be replaced.
-  WaitForSingleObject(running.thread.Get(), INFINITE);
-  running = HookThread{};
+  WaitForSingleObject(state.running.thread.Get(), INFINITE);
+  state.running = HookThread{};
 }
 
-DWORD KeyboardHookThreadId() { return running.id; }
+DWORD KeyboardHookThreadId() { return state.running.id; }
 
 }  // namespace ekranix::integration

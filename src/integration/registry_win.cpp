@@ -19,8 +19,10 @@ using runtime::WideFromText;
 
 namespace {
 
-// The program's end, set by the application.
-ProgramEndCallback programEndCallback = nullptr;
+struct RegistryState {
+  ProgramEndCallback programEndCallback = nullptr;  // the program's end, set by the application
+};
+RegistryState state;
 
 constexpr char kThisComputer[] = ".";
 
@@ -204,7 +206,7 @@ std::wstring ProcessPathOfWindow(HWND window) {
   const auto module_file_name = runtime::FindFunction<ModuleFileNameFunction>(library.Get(), "GetModuleFileNameExW");
   if (!module_file_name) {
     library.Reset();  // the end below does not come back
-    if (programEndCallback) programEndCallback();
+    if (state.programEndCallback) state.programEndCallback();
     ExitProcess(0);
   }
   std::wstring path;
@@ -221,6 +223,6 @@ std::wstring ProcessPathOfWindow(HWND window) {
   return path;
 }
 
-void SetProgramEndCallback(ProgramEndCallback callback) { programEndCallback = callback; }
+void SetProgramEndCallback(ProgramEndCallback callback) { state.programEndCallback = callback; }
 
 }  // namespace ekranix::integration
