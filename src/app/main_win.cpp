@@ -97,12 +97,9 @@ void StartUp() {
   LoadSettings();
   FillSettingsWindow();
 
-  // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about.
-  imaging::CatchIconImage(2, resources::kExitIcon.data, resources::kExitIcon.size);
-  imaging::CatchIconImage(3, resources::kFolderIcon.data, resources::kFolderIcon.size);
-  imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
-  imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
-  LoadLargerMenuIcons();  // images 6 to 17, for menus at higher DPI
+  // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about; and their
+  // larger drawings, images 6 to 17, for menus at higher DPI.
+  LoadMenuIcons();
 
   // 9. The tray menu and its style, applied also when the menu was not made.
   BuildTrayMenu();
