@@ -16,7 +16,8 @@ namespace {
 
 constexpr char kTitle[] = "Настройки " EKRANIX_NAME_AND_VERSION;
 // Screen-centred, created hidden, title bar with close box and system menu, fixed size.
-constexpr std::uint32_t kFlags = 0x10C80001;
+constexpr std::uint32_t kFlags =
+    runtime::WINDOW_SCREEN_CENTRED | runtime::WINDOW_INVISIBLE | WS_CAPTION | WS_SYSMENU;
 constexpr int kInnerWidth = 383;
 constexpr int kInnerHeight = 276;
 constexpr char kChooseFolderTitle[] = "Выберите папку, где будут сохранятся снимки.";
