@@ -78,7 +78,7 @@ void StartUp() {
   integration::SetProgramEndCallback(ShutDown);
 
   // 2. The bold font of the settings window's key labels.
-  BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
+  runtime::LoadFontObject(BOLD_FONT, "MS Sans Serif", 8, runtime::FONT_BOLD);
 
   // 3. The JPEG and PNG encoders.
   imaging::RegisterJpegEncoder();

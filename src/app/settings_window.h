@@ -45,7 +45,7 @@ constexpr char AUTOSTART_VALUE_NAME[] = "Ekranix";
 // Window 0's title, which names the program and its version.
 const char* SettingsWindowTitle();
 // Opens window 0 hidden, centred on the screen, and makes gadgets 0 to 13 in their Tab
-// order, the two key names in BoldFont. Stops early when the window or the gadget list
+// order, the two key names in BOLD_FONT. Stops early when the window or the gadget list
 // cannot be had.
 void BuildSettingsWindow();
 // Puts the settings record into the gadgets. The quality spin holds a JPGPAK outside 1 to

@@ -77,7 +77,7 @@ void MakeGadget(int number, const GadgetPlan& plan) {
       CreateCheckBoxGadget(number, x, y, w, h, plan.text);
       break;
   }
-  if (plan.bold) SetGadgetFontObject(number, BoldFont);
+  if (plan.bold) SetGadgetFontObject(number, FontObjectHandle(BOLD_FONT));
 }
 
 void SetQualityDisabled(int disabled) {
