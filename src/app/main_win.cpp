@@ -21,6 +21,7 @@
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"
+#include "runtime/preferences.h"
 #include "runtime/requesters.h"
 #include "runtime/system_libraries.h"
 #include "runtime/tray_icons.h"
@@ -175,6 +176,7 @@ void ShutDown() {
   // 1. The tray icons.
   runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.
+  runtime::ClosePreferenceFile();
   // 3. The image objects (the last window shot in image 1 with them).
   imaging::FreeAllImageObjects();
   // 4. The windows.
