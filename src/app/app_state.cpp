@@ -2,7 +2,6 @@
 
 namespace ekranix::app {
 
-std::intptr_t BoldFont = 0;
 int QuitRequested = 0;
 
 }  // namespace ekranix::app

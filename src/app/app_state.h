@@ -1,14 +1,13 @@
 #pragma once
 // The application's process-wide state: plain globals, one instance each.
-#include <cstdint>
 
 namespace ekranix::app {
 
 // The program's one tray icon, on window 0.
 constexpr int APP_TRAY_ICON = 1;
 
-// Font 1 (bold), made at start-up; the settings window's key labels use it.
-extern std::intptr_t BoldFont;
+// The bold font, made at start-up; the settings window's key labels use it.
+constexpr int BOLD_FONT = 1;
 // 0 while the event loop runs; the Exit command sets it to 1.
 extern int QuitRequested;
 

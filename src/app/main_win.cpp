@@ -21,6 +21,7 @@
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"
+#include "runtime/preferences.h"
 #include "runtime/requesters.h"
 #include "runtime/system_libraries.h"
 #include "runtime/tray_icons.h"
@@ -78,7 +79,7 @@ void StartUp() {
   integration::SetProgramEndCallback(ShutDown);
 
   // 2. The bold font of the settings window's key labels.
-  BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
+  runtime::LoadFontObject(BOLD_FONT, "MS Sans Serif", 8, runtime::FONT_BOLD);
 
   // 3. The JPEG and PNG encoders.
   imaging::RegisterJpegEncoder();
@@ -97,12 +98,9 @@ void StartUp() {
   LoadSettings();
   FillSettingsWindow();
 
-  // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about.
-  imaging::CatchIconImage(2, resources::kExitIcon.data, resources::kExitIcon.size);
-  imaging::CatchIconImage(3, resources::kFolderIcon.data, resources::kFolderIcon.size);
-  imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
-  imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
-  LoadLargerMenuIcons();  // images 6 to 17, for menus at higher DPI
+  // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about; and their
+  // larger drawings, images 6 to 17, for menus at higher DPI.
+  LoadMenuIcons();
 
   // 9. The tray menu and its style, applied also when the menu was not made.
   BuildTrayMenu();
@@ -175,6 +173,7 @@ void ShutDown() {
   // 1. The tray icons.
   runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.
+  runtime::ClosePreferenceFile();
   // 3. The image objects (the last window shot in image 1 with them).
   imaging::FreeAllImageObjects();
   // 4. The windows.

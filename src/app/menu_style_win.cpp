@@ -18,7 +18,10 @@ struct ItemIcon {
   int item;
   imaging::ImageNumber image;
 };
-constexpr ItemIcon kItemIcons[] = {{1, 3}, {2, 4}, {3, 5}, {4, 2}};
+constexpr ItemIcon kItemIcons[] = {{MENU_FOLDER, FOLDER_ICON_IMAGE},
+                                   {MENU_SETTINGS, SETTINGS_ICON_IMAGE},
+                                   {MENU_ABOUT, ABOUT_ICON_IMAGE},
+                                   {MENU_EXIT, EXIT_ICON_IMAGE}};
 
 HMENU TrayMenuHandle() { return reinterpret_cast<HMENU>(runtime::MenuObjectHandle(TRAY_MENU)); }
 

@@ -49,11 +49,12 @@ void LoadSettings() {
   // A stored folder is taken as it is; only without one is a default looked for.
   settings.PathEkran = PreferenceKeyExists("PathEkran") ? PathFromStoredText(ReadPreferenceText("PathEkran"))
                                                         : DefaultShotFolder();
-  settings.EkranType = ReadPreferenceNumber("EkranType", 0);
-  settings.JPGPAK = ReadPreferenceNumber("JPGPAK", 85);
-  settings.AutoRunState = ReadPreferenceNumber("AutoRunState", 0);
-  settings.StyleMenu = ReadPreferenceNumber("StyleMenu", 3);
-  settings.IconState = ReadPreferenceNumber("IconState", 1);
+  const Settings defaults;
+  settings.EkranType = ReadPreferenceNumber("EkranType", defaults.EkranType);
+  settings.JPGPAK = ReadPreferenceNumber("JPGPAK", defaults.JPGPAK);
+  settings.AutoRunState = ReadPreferenceNumber("AutoRunState", defaults.AutoRunState);
+  settings.StyleMenu = ReadPreferenceNumber("StyleMenu", defaults.StyleMenu);
+  settings.IconState = ReadPreferenceNumber("IconState", defaults.IconState);
   if (!opened) CreatePreferenceFile(ini_path);
   ClosePreferenceFile();
 }

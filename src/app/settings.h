@@ -74,8 +74,8 @@ runtime::FilePath DefaultShotFolder();
 bool CanCreateFileIn(const runtime::FilePath& folder);
 runtime::FilePath PicturesFolder();
 
-// Fills the record from IniPath, each field at its default when its key is absent
-// (PathEkran: DefaultShotFolder), after making IniPath again from the copy when it is
+// Fills the record from IniPath, each field at its default in Settings when its key is
+// absent (PathEkran: DefaultShotFolder), after making IniPath again from the copy when it is
 // missing. When the file cannot be opened, an empty file is created there (a file that is
 // there but locked is not replaced).
 void LoadSettings();

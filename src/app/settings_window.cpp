@@ -1,12 +1,12 @@
 #include "app/settings_window.h"
 
+#include "app/shot_names.h"
+
 namespace ekranix::app {
 
 std::int32_t EkranTypeFromOptions(int bmp, int jpeg, int png, std::int32_t current) {
-  if (bmp == 1) return 0;
-  if (jpeg == 1) return 1;
-  if (png == 1) return 2;
-  return current;
+  const int option = SelectedFormatOption(bmp, jpeg, png);
+  return option < 0 ? current : option;
 }
 
 int QualityDisabledForType(std::int32_t ekranType) {

@@ -45,7 +45,7 @@ constexpr char AUTOSTART_VALUE_NAME[] = "Ekranix";
 // Window 0's title, which names the program and its version.
 const char* SettingsWindowTitle();
 // Opens window 0 hidden, centred on the screen, and makes gadgets 0 to 13 in their Tab
-// order, the two key names in BoldFont. Stops early when the window or the gadget list
+// order, the two key names in BOLD_FONT. Stops early when the window or the gadget list
 // cannot be had.
 void BuildSettingsWindow();
 // Puts the settings record into the gadgets. The quality spin holds a JPGPAK outside 1 to
@@ -76,8 +76,8 @@ const char* KeyNotTakenNote(bool activeWindowKey);
 // What the tray icon's balloon tells when keys cannot be had; "" when both can.
 std::string KeysNotTakenMessage(bool wholeScreenKey, bool activeWindowKey);
 
-// EkranType from the states of options 4, 5 and 6 (1 = selected), the first selected one
-// winning; current when none is.
+// EkranType from the states of options 4, 5 and 6: the option SelectedFormatOption
+// (shot_names.h) gives; current when none is selected.
 std::int32_t EkranTypeFromOptions(int bmp, int jpeg, int png, std::int32_t current);
 
 // What the quality label and spin become for a format: 1 greyed (BMP, PNG), 0 usable

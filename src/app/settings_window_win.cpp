@@ -16,7 +16,8 @@ namespace {
 
 constexpr char kTitle[] = "Настройки " EKRANIX_NAME_AND_VERSION;
 // Screen-centred, created hidden, title bar with close box and system menu, fixed size.
-constexpr std::uint32_t kFlags = 0x10C80001;
+constexpr std::uint32_t kFlags =
+    runtime::WINDOW_SCREEN_CENTRED | runtime::WINDOW_INVISIBLE | WS_CAPTION | WS_SYSMENU;
 constexpr int kInnerWidth = 383;
 constexpr int kInnerHeight = 276;
 constexpr char kChooseFolderTitle[] = "Выберите папку, где будут сохранятся снимки.";
@@ -76,7 +77,7 @@ void MakeGadget(int number, const GadgetPlan& plan) {
       CreateCheckBoxGadget(number, x, y, w, h, plan.text);
       break;
   }
-  if (plan.bold) SetGadgetFontObject(number, BoldFont);
+  if (plan.bold) SetGadgetFontObject(number, FontObjectHandle(BOLD_FONT));
 }
 
 void SetQualityDisabled(int disabled) {

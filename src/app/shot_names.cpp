@@ -2,11 +2,25 @@
 
 namespace ekranix::app {
 
+namespace {
+
+// Indexed by the option: BMP, JPEG, PNG.
+constexpr ShotFormat kOptionFormats[] = {
+    {".BMP", imaging::IMAGE_FORMAT_BMP}, {".JPEG", imaging::IMAGE_FORMAT_JPEG}, {".PNG", imaging::IMAGE_FORMAT_PNG}};
+constexpr ShotFormat kNoOptionFormat = {"", imaging::IMAGE_FORMAT_BMP};
+
+}  // namespace
+
+int SelectedFormatOption(int bmp_state, int jpeg_state, int png_state) {
+  if (bmp_state == 1) return 0;
+  if (jpeg_state == 1) return 1;
+  if (png_state == 1) return 2;
+  return -1;
+}
+
 ShotFormat ShotFormatFromOptions(int bmp_state, int jpeg_state, int png_state) {
-  if (bmp_state == 1) return {".BMP", imaging::IMAGE_FORMAT_BMP};
-  if (jpeg_state == 1) return {".JPEG", imaging::IMAGE_FORMAT_JPEG};
-  if (png_state == 1) return {".PNG", imaging::IMAGE_FORMAT_PNG};
-  return {"", imaging::IMAGE_FORMAT_BMP};
+  const int option = SelectedFormatOption(bmp_state, jpeg_state, png_state);
+  return option < 0 ? kNoOptionFormat : kOptionFormats[option];
 }
 
 int ShotQualityFromSpin(int spin_state) { return spin_state / 10; }

@@ -18,8 +18,13 @@ struct ShotFormat {
   imaging::ImageFormatTag tag;
 };
 
-// The states of the BMP, JPEG and PNG options, tested in this order: the first that is
-// exactly 1 decides. None selected: no extension, written as BMP.
+// The option that the states of the BMP, JPEG and PNG options select, numbered as EkranType
+// numbers the formats (0 BMP, 1 JPEG, 2 PNG): tested in this order, the first that is
+// exactly 1 decides; -1 when none is.
+int SelectedFormatOption(int bmp_state, int jpeg_state, int png_state);
+
+// The format of the option SelectedFormatOption gives. None selected: no extension,
+// written as BMP.
 ShotFormat ShotFormatFromOptions(int bmp_state, int jpeg_state, int png_state);
 
 // The encoder's level from the spin's position: divided by 10, the remainder dropped

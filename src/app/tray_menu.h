@@ -26,14 +26,18 @@ std::string AboutText();
 // Nothing checked or disabled. When the menu cannot be made, nothing else is done.
 void BuildTrayMenu();
 
-// The menu icons' images: 2 exit, 3 screenshot folder, 4 settings, 5 about (loaded at
-// start-up from their files), and their larger drawings, images 6 to 17: for each of the four
-// in that order, 20, 24 and 32 pixels.
-constexpr int MENU_ICON_IMAGE_FIRST = 2;
+// The menu icons' images, loaded at start-up from their files, and their larger drawings,
+// images 6 to 17: for each of the four in the order exit, folder, settings, about, 20, 24
+// and 32 pixels.
+constexpr int EXIT_ICON_IMAGE = 2;
+constexpr int FOLDER_ICON_IMAGE = 3;
+constexpr int SETTINGS_ICON_IMAGE = 4;
+constexpr int ABOUT_ICON_IMAGE = 5;
 constexpr int MENU_ICON_DRAWING_IMAGE_FIRST = 6;
-// Loads images 6 to 17 and gives the skin engine each as a drawing of its 16-pixel icon, for
-// menus painted at 120, 144 and 192 DPI. After images 2 to 5 are loaded.
-void LoadLargerMenuIcons();
+// Loads images 2 to 5 from their files and images 6 to 17 from the larger drawings, and
+// gives the skin engine each larger one as a drawing of its 16-pixel icon, for menus
+// painted at 120, 144 and 192 DPI.
+void LoadMenuIcons();
 
 // Carries out the command of an EVENT_MENU event; other ids do nothing.
 //   1: opens the folder in the settings window's folder box (as it stands, stored or not)

@@ -61,15 +61,25 @@ void BuildTrayMenu() {
   runtime::AppendMenuItem(MENU_EXIT, "Выход");
 }
 
-void LoadLargerMenuIcons() {
-  // In the order of images 2 to 5.
-  const resources::EmbeddedIcon* const larger[] = {resources::kExitIconLarger, resources::kFolderIconLarger,
-                                                   resources::kSettingsIconLarger, resources::kAboutIconLarger};
+void LoadMenuIcons() {
+  struct MenuIcon {
+    int image;
+    const resources::EmbeddedIcon& file;
+    const resources::EmbeddedIcon* larger;  // a file for each of kLargerIconSizes
+  };
+  // In the order of their larger drawings' images.
+  const MenuIcon icons[] = {
+      {EXIT_ICON_IMAGE, resources::kExitIcon, resources::kExitIconLarger},
+      {FOLDER_ICON_IMAGE, resources::kFolderIcon, resources::kFolderIconLarger},
+      {SETTINGS_ICON_IMAGE, resources::kSettingsIcon, resources::kSettingsIconLarger},
+      {ABOUT_ICON_IMAGE, resources::kAboutIcon, resources::kAboutIconLarger},
+  };
   int image = MENU_ICON_DRAWING_IMAGE_FIRST;
-  for (int icon = 0; icon < 4; ++icon) {
-    const auto base_icon = reinterpret_cast<HICON>(imaging::ImageObjectHandle(MENU_ICON_IMAGE_FIRST + icon));
+  for (const MenuIcon& icon : icons) {
+    imaging::CatchIconImage(icon.image, icon.file.data, icon.file.size);
+    const auto base_icon = reinterpret_cast<HICON>(imaging::ImageObjectHandle(icon.image));
     for (int size = 0; size < 3; ++size, ++image) {
-      const resources::EmbeddedIcon& file = larger[icon][size];
+      const resources::EmbeddedIcon& file = icon.larger[size];
       imaging::CatchIconImage(image, file.data, file.size);
       menuskin::MenuSkinAddIconDrawing(base_icon, resources::kLargerIconSizes[size],
                                        reinterpret_cast<HICON>(imaging::ImageObjectHandle(image)));

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/ascii_text.h"
+
 namespace ekranix::integration {
 
 namespace {
@@ -63,17 +65,6 @@ std::uint32_t HexTextToNumber(const std::string& text) {
   return number;
 }
 
-std::uint32_t DecimalTextToNumber(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  std::uint32_t number = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-    number = number * 10u + static_cast<std::uint32_t>(text[at] - '0');
-  return negative ? 0u - number : number;
-}
-
 bool RegistryDataFromText(const std::string& text, int type, std::string* data) {
   data->clear();
   if (RegistryTypeIsString(type)) {
@@ -86,7 +77,7 @@ bool RegistryDataFromText(const std::string& text, int type, std::string* data) 
     return true;
   }
   if (type == REGISTRY_DWORD) {
-    const std::uint32_t number = DecimalTextToNumber(text);
+    const std::uint32_t number = runtime::DecimalTextToNumber(text.c_str());
     for (int shift = 0; shift < 32; shift += 8) data->push_back(static_cast<char>((number >> shift) & 0xFFu));
     return true;
   }

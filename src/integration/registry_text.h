@@ -47,14 +47,10 @@ inline bool RegistryTypeIsString(int type) {
 // other character ends the number. Wraps around past 32 bits.
 std::uint32_t HexTextToNumber(const std::string& text);
 
-// The text read as a decimal number: leading spaces and tabs skipped, an optional sign, the
-// digits up to the first other character (none gives 0); kept modulo 2^32.
-std::uint32_t DecimalTextToNumber(const std::string& text);
-
 // The data that writing text as a value of the type stores: for the string types the text
 // itself (the system side adds the terminating zero), for binary the bytes of the hex
-// pairs, for DWORD the four bytes of the number, lowest first. False, and nothing, for any
-// other type.
+// pairs, for DWORD the four bytes of the number as DecimalTextToNumber (runtime/ascii_text.h)
+// reads it, lowest first. False, and nothing, for any other type.
 bool RegistryDataFromText(const std::string& text, int type, std::string* data);
 
 // The text that reading a value of the type with this data gives: the string types up to

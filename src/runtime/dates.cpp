@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runtime/ascii_text.h"
+
 namespace ekranix::runtime {
 
 namespace {
@@ -42,8 +44,6 @@ CivilDate CivilFromDays(std::int64_t days) {
   civil.year = static_cast<int>(year_of_era + era * 400 + (civil.month <= 2));
   return civil;
 }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether the mask continues at position with the token (lower case), in any letter case.
 bool TokenAt(const std::string& mask, std::size_t position, const char* token) {

@@ -85,6 +85,11 @@ std::intptr_t LoadFontObject(int number, const std::string& face, int points, st
   return automatic ? number : handle;
 }
 
+std::intptr_t FontObjectHandle(int number) {
+  const FontObject* object = state.fonts.Find(number);
+  return object ? reinterpret_cast<std::intptr_t>(object->Font()) : 0;
+}
+
 void FreeAllFontObjects() {
   for (const int number : state.fonts.Numbers()) DeleteFontObject(number);
   ForgetFontsAtDpi(nullptr);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ascii_text.h"
 #include "runtime/preference_file_io.h"
 
 namespace ekranix::runtime {
@@ -67,10 +68,7 @@ struct PreferenceFileState {
 
 PreferenceFileState state;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool KeysEqual(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
@@ -376,14 +374,7 @@ std::int32_t ReadPreferenceNumber(const char* key, std::int32_t default_value) {
     return default_value;
   }
   if (found < 0) return default_value;
-  const char* value = state.entries[static_cast<std::size_t>(found)].value;
-  while (IsBlank(*value)) ++value;
-  const bool negative = *value == '-';
-  if (*value == '-' || *value == '+') ++value;
-  std::uint32_t number = 0;
-  for (; *value >= '0' && *value <= '9'; ++value) number = number * 10u + static_cast<std::uint32_t>(*value - '0');
-  if (negative) number = 0u - number;
-  return static_cast<std::int32_t>(number);
+  return static_cast<std::int32_t>(DecimalTextToNumber(state.entries[static_cast<std::size_t>(found)].value));
 }
 
 void WritePreferenceText(const char* key, const char* value) {

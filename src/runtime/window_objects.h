@@ -122,6 +122,8 @@ constexpr std::uint32_t FONT_PROOF_QUALITY = 0x10;
 
 // Size in points on the display's vertical DPI; the face name is used as it is.
 std::intptr_t LoadFontObject(int number, const std::string& face, int points, std::uint32_t flags);
+// The font's handle (an HFONT), 0 when the number names no font.
+std::intptr_t FontObjectHandle(int number);
 void FreeAllFontObjects();
 
 // --- Events -----------------------------------------------------------------------------

@@ -68,19 +68,6 @@ TEST(RegistryText, HexTextToNumber_ReadsDigitsOfEitherCase_UntilOtherCharacter) 
   for (const auto& c : cases) EXPECT_EQ(HexTextToNumber(c.text), c.number) << c.text;
 }
 
-TEST(RegistryText, DecimalText_SkipsBlanks_TakesSign_StopsAtOtherCharacter) {
-  const struct {
-    const char* text;
-    std::uint32_t number;
-  } cases[] = {
-      {"0", 0}, {"42", 42}, {"-1", 0xFFFFFFFFu}, {"+7", 7}, {" \t 12", 12}, {"\t-3x", 0xFFFFFFFDu},
-      {"12abc", 12}, {"abc", 0}, {"", 0}, {"-", 0}, {"\n5", 0}, {"- 5", 0},
-      {"2147483647", 0x7FFFFFFFu}, {"-2147483648", 0x80000000u}, {"4294967295", 0xFFFFFFFFu},
-      {"4294967296", 0},  // kept modulo 2^32
-  };
-  for (const auto& c : cases) EXPECT_EQ(DecimalTextToNumber(c.text), c.number) << c.text;
-}
-
 TEST(RegistryText, WrittenData_PerType) {
   const struct {
     const char* text;

@@ -359,6 +359,7 @@ TEST_F(GadgetObjectsTest, TabAndShiftTabWalkTheTabStopsInCreationOrderAndWrap) {
 TEST_F(GadgetObjectsTest, LoadFontObjectMakesTheNamedFontAndReplacesTheOldOne) {
   const auto bold = reinterpret_cast<HFONT>(LoadFontObject(1, "MS Sans Serif", 8, FONT_BOLD));
   ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(FontObjectHandle(1), reinterpret_cast<std::intptr_t>(bold));
   LOGFONTW font{};
   ASSERT_EQ(GetObjectW(bold, sizeof font, &font), static_cast<int>(sizeof font));
   const HDC screen = GetDC(nullptr);
@@ -371,6 +372,7 @@ TEST_F(GadgetObjectsTest, LoadFontObjectMakesTheNamedFontAndReplacesTheOldOne) {
   const auto italic = reinterpret_cast<HFONT>(LoadFontObject(1, "Тахома", 10, FONT_ITALIC | FONT_UNDERLINE));
   ASSERT_NE(italic, nullptr);
   EXPECT_EQ(GetObjectType(bold), 0u) << "the old font under the number is deleted";
+  EXPECT_EQ(FontObjectHandle(1), reinterpret_cast<std::intptr_t>(italic));
   ASSERT_EQ(GetObjectW(italic, sizeof font, &font), static_cast<int>(sizeof font));
   EXPECT_EQ(font.lfWeight, FW_NORMAL);
   EXPECT_TRUE(font.lfItalic);
@@ -378,8 +380,12 @@ TEST_F(GadgetObjectsTest, LoadFontObjectMakesTheNamedFontAndReplacesTheOldOne) {
   EXPECT_STREQ(font.lfFaceName, L"Тахома");
   const auto number = static_cast<int>(LoadFontObject(-1, "Arial", 9, 0));
   EXPECT_GT(number, 1);
+  EXPECT_NE(FontObjectHandle(number), 0);
+  for (const int unknown : {-1, 0, number + 1, 0x10000}) EXPECT_EQ(FontObjectHandle(unknown), 0) << unknown;
   FreeAllFontObjects();
   EXPECT_EQ(GetObjectType(italic), 0u);
+  EXPECT_EQ(FontObjectHandle(1), 0);
+  EXPECT_EQ(FontObjectHandle(number), 0);
 }
 
 TEST_F(GadgetObjectsTest, GadgetFontsDefaultListFontAndPerGadgetFont) {

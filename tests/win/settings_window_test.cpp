@@ -94,7 +94,7 @@ class SettingsWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitWindowLayer();
-    BoldFont = LoadFontObject(1, "MS Sans Serif", 8, FONT_BOLD);
+    LoadFontObject(BOLD_FONT, "MS Sans Serif", 8, FONT_BOLD);
     SetIniPath(TemporaryDirectory() + L"Ekranix settings window test.ini");
     SetIniCopyPath(L"");
   }
@@ -237,7 +237,7 @@ TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi)
 
 TEST_F(SettingsWindowTest, KeyNamesAreInTheBoldFontAndEverythingElseInTheDefaultFont) {
   LOGFONTW bold{};
-  ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(BoldFont), sizeof bold, &bold), 0);
+  ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(FontObjectHandle(BOLD_FONT)), sizeof bold, &bold), 0);
   EXPECT_STREQ(bold.lfFaceName, L"MS Sans Serif");
   EXPECT_EQ(bold.lfWeight, FW_BOLD);
   EXPECT_EQ(bold.lfHeight, -MulDiv(8, 96, 72));
@@ -245,7 +245,7 @@ TEST_F(SettingsWindowTest, KeyNamesAreInTheBoldFontAndEverythingElseInTheDefault
   for (int number = 0; number < GADGET_COUNT; ++number) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(Gadget(number), WM_GETFONT, 0, 0));
     if (number == 11 || number == 13)
-      EXPECT_EQ(font, reinterpret_cast<HFONT>(BoldFont)) << number;
+      EXPECT_EQ(font, reinterpret_cast<HFONT>(FontObjectHandle(BOLD_FONT))) << number;
     else
       EXPECT_EQ(font, default_font) << number;
   }

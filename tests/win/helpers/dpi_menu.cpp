@@ -197,11 +197,7 @@ int main() {
   imaging::InitImageObjects();
   imaging::InitDrawing();
   menuskin::MenuSkinInit();
-  imaging::CatchIconImage(2, resources::kExitIcon.data, resources::kExitIcon.size);
-  imaging::CatchIconImage(3, resources::kFolderIcon.data, resources::kFolderIcon.size);
-  imaging::CatchIconImage(4, resources::kSettingsIcon.data, resources::kSettingsIcon.size);
-  imaging::CatchIconImage(5, resources::kAboutIcon.data, resources::kAboutIcon.size);
-  app::LoadLargerMenuIcons();
+  app::LoadMenuIcons();
   app::BuildTrayMenu();
   app::ApplyMenuStyle(2, 1);  // "Офис XP", skin style 1, with icons
 
@@ -261,7 +257,7 @@ int main() {
   const RECT ink = InkBox(recorded.pixels, recorded.width, area);
   std::fprintf(out, "iconink %ld %ld %ld %ld\n", ink.left, ink.top, ink.right, ink.bottom);
 
-  const HICON sixteen = reinterpret_cast<HICON>(imaging::ImageObjectHandle(3));
+  const HICON sixteen = reinterpret_cast<HICON>(imaging::ImageObjectHandle(app::FOLDER_ICON_IMAGE));
   HICON native = sixteen;
   for (int i = 0; i < 3; ++i)
     if (resources::kLargerIconSizes[i] == place.size)

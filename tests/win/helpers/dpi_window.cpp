@@ -47,7 +47,7 @@ int main() {
   LocalFree(argv);
   SetProcessDPIAware();  // what the program's manifest asks for
   runtime::InitWindowLayer();
-  app::BoldFont = runtime::LoadFontObject(1, "MS Sans Serif", 8, runtime::FONT_BOLD);
+  runtime::LoadFontObject(app::BOLD_FONT, "MS Sans Serif", 8, runtime::FONT_BOLD);
   app::BuildSettingsWindow();
   const auto window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(app::SETTINGS_WINDOW));
   if (!window) return 1;

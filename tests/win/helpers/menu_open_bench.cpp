@@ -114,11 +114,7 @@ int main(int argc, char** argv) {
   const std::intptr_t window =
       runtime::OpenWindowObject(0, 0, 0, 200, 100, "menu_open_bench", runtime::WINDOW_INVISIBLE);
   runtime::SetWindowHook(BenchHook);
-  const resources::EmbeddedIcon* icons[] = {&resources::kExitIcon, &resources::kFolderIcon,
-                                            &resources::kSettingsIcon, &resources::kAboutIcon};
-  for (int image = 2; image <= 5; ++image)
-    imaging::CatchIconImage(image, icons[image - 2]->data, icons[image - 2]->size);
-  app::LoadLargerMenuIcons();
+  app::LoadMenuIcons();
   app::BuildTrayMenu();
   const std::intptr_t picture = imaging::CatchIconImage(1, resources::kCameraIcon.data, resources::kCameraIcon.size);
   if (!window || !runtime::AddTrayIconWhenShellIsReady(1, window, picture, 30000)) {

@@ -1,0 +1,18 @@
+#include "runtime/ascii_text.h"
+
+namespace ekranix::runtime {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::uint32_t DecimalTextToNumber(const char* text) {
+  while (IsBlank(*text)) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  std::uint32_t number = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) number = number * 10u + static_cast<std::uint32_t>(*text - '0');
+  return negative ? 0u - number : number;
+}
+
+}  // namespace ekranix::runtime
