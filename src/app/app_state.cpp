@@ -2,6 +2,17 @@
 
 namespace ekranix::app {
 
-int QuitRequested = 0;
+namespace {
+
+struct AppState {
+  bool quitRequested = false;
+};
+AppState state;
+
+}  // namespace
+
+void ClearQuitRequest() { state.quitRequested = false; }
+void RequestQuit() { state.quitRequested = true; }
+bool QuitIsRequested() { return state.quitRequested; }
 
 }  // namespace ekranix::app

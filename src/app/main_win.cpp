@@ -31,7 +31,6 @@ namespace ekranix::app {
 
 namespace {
 
-constexpr int kTrayPicture = 1;  // the image of the tray icon's picture
 // How long start-up waits for the shell's notification area before it gives up: at login
 // the program may be up before the shell is.
 constexpr unsigned kTrayWaitMs = 30000;
@@ -40,7 +39,10 @@ constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
 constexpr int kWholeScreenSlot = 0;
 constexpr int kActiveWindowSlot = 1;
 
-bool com_started = false;  // CoInitializeEx at start-up succeeded
+struct MainState {
+  bool comStarted = false;  // CoInitializeEx at start-up succeeded
+};
+MainState state;
 
 [[noreturn]] void ShutDown();
 
@@ -64,7 +66,7 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
 void StartUp() {
   // COM, once for the whole run: the shell calls need it (opening the folder, the folder
   // browser). A failure leaves those calls to set it up for themselves.
-  com_started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  state.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 
   // 1. The layers, before anything else; nothing is shown.
   runtime::InitWindowLayer();
@@ -109,18 +111,18 @@ void StartUp() {
   // 10. The tray icon on window 0; without it, the error message and the shut-down sequence.
   // A missing picture or window fails at once; a missing notification area is waited for.
   const std::intptr_t picture =
-      imaging::CatchIconImage(kTrayPicture, resources::kCameraIcon.data, resources::kCameraIcon.size);
+      imaging::CatchIconImage(TRAY_PICTURE_IMAGE, resources::kCameraIcon.data, resources::kCameraIcon.size);
   if (!runtime::AddTrayIconWhenShellIsReady(APP_TRAY_ICON, runtime::WindowObjectHandle(SETTINGS_WINDOW), picture,
                                             kTrayWaitMs, EKRANIX_NAME_AND_VERSION)) {
     runtime::ShowMessage(EKRANIX_NAME_AND_VERSION, "Не удалось создать иконку в трее", kErrorIcon);
     ShutDown();
   }
 
-  // 11. The loop's flag, then the two hotkeys for window 0: PrintScreen alone and
-  // Ctrl+PrintScreen (flags Shift, Alt, Ctrl). A combination the system refuses (another
-  // program holds it) is taken through the keyboard hook; one that neither gives is told
-  // in the settings window.
-  QuitRequested = 0;
+  // 11. The loop's quit request cleared, then the two hotkeys for window 0: PrintScreen
+  // alone and Ctrl+PrintScreen (flags Shift, Alt, Ctrl). A combination the system refuses
+  // (another program holds it) is taken through the keyboard hook; one that neither gives
+  // is told in the settings window.
+  ClearQuitRequest();
   integration::HotkeyInit();
   const auto window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW));
   integration::HotkeyRegister(window, VK_SNAPSHOT, ShootWholeScreen, "EkranAll", 0, 0, 0);
@@ -164,7 +166,7 @@ void RunEventLoop() {
       default:
         break;
     }
-  } while (QuitRequested != 1);
+  } while (!QuitIsRequested());
 }
 
 void ShutDown() {
@@ -180,7 +182,7 @@ void ShutDown() {
   runtime::CloseAllWindowObjects();
   // 5. The fonts.
   runtime::FreeAllFontObjects();
-  if (com_started) CoUninitialize();
+  if (state.comStarted) CoUninitialize();
   std::exit(0);
 }
 

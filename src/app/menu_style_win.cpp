@@ -30,8 +30,11 @@ void TickStyleItems(int first, int ticked) {
 }
 
 // A system look change while a menu is open waits for it to close.
-bool menuLoopOpen = false;
-bool lookChangedInMenuLoop = false;
+struct MenuStyleState {
+  bool menuLoopOpen = false;
+  bool lookChangedInMenuLoop = false;
+};
+MenuStyleState state;
 
 }  // namespace
 
@@ -74,19 +77,19 @@ void ApplyMenuStyleFor(int style, int icons, bool high_contrast) {
 int FollowSystemLookChange(std::uint32_t message) {
   switch (message) {
     case WM_ENTERMENULOOP:
-      menuLoopOpen = true;
+      state.menuLoopOpen = true;
       return 0;
     case WM_EXITMENULOOP:
-      menuLoopOpen = false;
-      if (!lookChangedInMenuLoop) return 0;
-      lookChangedInMenuLoop = false;
+      state.menuLoopOpen = false;
+      if (!state.lookChangedInMenuLoop) return 0;
+      state.lookChangedInMenuLoop = false;
       break;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
-      if (menuLoopOpen) {
+      if (state.menuLoopOpen) {
         // Converting the items of a menu on the screen is left until it closes.
-        lookChangedInMenuLoop = true;
+        state.lookChangedInMenuLoop = true;
         return 0;
       }
       break;

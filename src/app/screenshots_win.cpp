@@ -8,6 +8,7 @@
 #include "app/settings_window.h"
 #include "app/shot_failures.h"
 #include "app/shot_names.h"
+#include "app/tray_menu.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/scoped_win.h"
@@ -21,16 +22,16 @@ namespace ekranix::app {
 
 namespace {
 
-// The image that keeps the last active-window shot.
-constexpr imaging::ImageNumber WINDOW_SHOT_IMAGE = 1;
-
 // The last grab's picture, kept until the next grab.
 struct LastGrabState {
   runtime::ScopedGdiObject bitmap;
   int width = 0;
   int height = 0;
 };
-LastGrabState last_grab;
+struct ScreenshotState {
+  LastGrabState lastGrab;
+};
+ScreenshotState state;
 
 // DwmGetWindowAttribute's DWMWA_EXTENDED_FRAME_BOUNDS (Windows Vista and later).
 constexpr DWORD EXTENDED_FRAME_BOUNDS = 9;
@@ -135,7 +136,7 @@ int QualityFromGadget() { return ShotQualityFromSpin(runtime::ReadGadgetState(GA
 }  // namespace
 
 ScreenGrab LastGrab() {
-  return ScreenGrab{reinterpret_cast<std::intptr_t>(last_grab.bitmap.Get()), last_grab.width, last_grab.height};
+  return ScreenGrab{reinterpret_cast<std::intptr_t>(state.lastGrab.bitmap.Get()), state.lastGrab.width, state.lastGrab.height};
 }
 
 std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
@@ -160,7 +161,7 @@ std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
     // The memory context, then the display context, are deleted here.
   }
   const bool grabbed = static_cast<bool>(copied);
-  last_grab = LastGrabState{std::move(copied), grabbed ? width : 0, grabbed ? height : 0};
+  state.lastGrab = LastGrabState{std::move(copied), grabbed ? width : 0, grabbed ? height : 0};
   return LastGrab().bitmap;
 }
 
@@ -170,10 +171,10 @@ std::intptr_t GrabWholeScreen() {
 }
 
 int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
-  if (!last_grab.bitmap) return 0;
+  if (!state.lastGrab.bitmap) return 0;
   // An image laid out as the writers' rows: the grab is converted once, into it, and
   // written from there (a display-compatible image would need a third copy to save).
-  const imaging::ImageNumber image = imaging::CreateRowImageObject(-1, last_grab.width, last_grab.height);
+  const imaging::ImageNumber image = imaging::CreateRowImageObject(-1, state.lastGrab.width, state.lastGrab.height);
   if (!image) return 0;
   int saved = 0;
   if (imaging::StartDrawingOnImage(image)) {
@@ -223,9 +224,9 @@ int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag t
   const int height = rect.bottom - rect.top;
   const std::intptr_t bitmap = GrabScreenRect(rect.left, rect.top, width, height);
   if (!bitmap) return 0;
-  DrawGrabIntoImage(WINDOW_SHOT_IMAGE, bitmap, width, height);
-  if (!imaging::IsImageObject(WINDOW_SHOT_IMAGE)) return 0;
-  return imaging::SaveImageObject(WINDOW_SHOT_IMAGE, path.c_str(), tag, quality);
+  DrawGrabIntoImage(TRAY_PICTURE_IMAGE, bitmap, width, height);
+  if (!imaging::IsImageObject(TRAY_PICTURE_IMAGE)) return 0;
+  return imaging::SaveImageObject(TRAY_PICTURE_IMAGE, path.c_str(), tag, quality);
 }
 
 bool ShotFileExists(const runtime::FilePath& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

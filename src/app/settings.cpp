@@ -6,33 +6,36 @@ namespace ekranix::app {
 
 namespace {
 
-Settings settings;
-runtime::FilePath ini_path;
-runtime::FilePath ini_copy_path;
+struct SettingsState {
+  Settings settings;
+  runtime::FilePath iniPath;
+  runtime::FilePath iniCopyPath;
+};
+SettingsState state;
 
 // The two files whose keys are written, the copy only when there is one.
 int SettingsFiles(const runtime::FilePath* files[2]) {
-  files[0] = &ini_path;
-  files[1] = &ini_copy_path;
-  return ini_copy_path.empty() ? 1 : 2;
+  files[0] = &state.iniPath;
+  files[1] = &state.iniCopyPath;
+  return state.iniCopyPath.empty() ? 1 : 2;
 }
 
 // A file missing while the other is there is made again from it: the temporary folder's
 // file after a cleaning, the copy when it was never made. An existing file is never replaced.
 void BringBackMissingFile() {
-  if (ini_copy_path.empty()) return;
-  runtime::CopyPreferenceFileWhenMissing(ini_copy_path, ini_path);
-  runtime::CopyPreferenceFileWhenMissing(ini_path, ini_copy_path);
+  if (state.iniCopyPath.empty()) return;
+  runtime::CopyPreferenceFileWhenMissing(state.iniCopyPath, state.iniPath);
+  runtime::CopyPreferenceFileWhenMissing(state.iniPath, state.iniCopyPath);
 }
 
 }  // namespace
 
-Settings& CurrentSettings() { return settings; }
+Settings& CurrentSettings() { return state.settings; }
 
-const runtime::FilePath& IniPath() { return ini_path; }
-void SetIniPath(const runtime::FilePath& path) { ini_path = path; }
-const runtime::FilePath& IniCopyPath() { return ini_copy_path; }
-void SetIniCopyPath(const runtime::FilePath& path) { ini_copy_path = path; }
+const runtime::FilePath& IniPath() { return state.iniPath; }
+void SetIniPath(const runtime::FilePath& path) { state.iniPath = path; }
+const runtime::FilePath& IniCopyPath() { return state.iniCopyPath; }
+void SetIniCopyPath(const runtime::FilePath& path) { state.iniCopyPath = path; }
 
 runtime::FilePath DefaultShotFolder() {
   const runtime::FilePath own = ProgramFolder();
@@ -44,18 +47,18 @@ runtime::FilePath DefaultShotFolder() {
 void LoadSettings() {
   using namespace runtime;
   BringBackMissingFile();
-  const int opened = OpenPreferenceFile(ini_path);
+  const int opened = OpenPreferenceFile(state.iniPath);
   // After a failed open every read gives its default.
   // A stored folder is taken as it is; only without one is a default looked for.
-  settings.PathEkran = PreferenceKeyExists("PathEkran") ? PathFromStoredText(ReadPreferenceText("PathEkran"))
+  state.settings.PathEkran = PreferenceKeyExists("PathEkran") ? PathFromStoredText(ReadPreferenceText("PathEkran"))
                                                         : DefaultShotFolder();
   const Settings defaults;
-  settings.EkranType = ReadPreferenceNumber("EkranType", defaults.EkranType);
-  settings.JPGPAK = ReadPreferenceNumber("JPGPAK", defaults.JPGPAK);
-  settings.AutoRunState = ReadPreferenceNumber("AutoRunState", defaults.AutoRunState);
-  settings.StyleMenu = ReadPreferenceNumber("StyleMenu", defaults.StyleMenu);
-  settings.IconState = ReadPreferenceNumber("IconState", defaults.IconState);
-  if (!opened) CreatePreferenceFile(ini_path);
+  state.settings.EkranType = ReadPreferenceNumber("EkranType", defaults.EkranType);
+  state.settings.JPGPAK = ReadPreferenceNumber("JPGPAK", defaults.JPGPAK);
+  state.settings.AutoRunState = ReadPreferenceNumber("AutoRunState", defaults.AutoRunState);
+  state.settings.StyleMenu = ReadPreferenceNumber("StyleMenu", defaults.StyleMenu);
+  state.settings.IconState = ReadPreferenceNumber("IconState", defaults.IconState);
+  if (!opened) CreatePreferenceFile(state.iniPath);
   ClosePreferenceFile();
 }
 
@@ -65,7 +68,7 @@ bool SaveSettings() {
   using namespace runtime;
   BringBackMissingFile();
   std::string stored_folder;
-  const bool storable = StoredPathText(settings.PathEkran, &stored_folder);
+  const bool storable = StoredPathText(state.settings.PathEkran, &stored_folder);
   bool kept = storable;
   const FilePath* files[2];
   const int count = SettingsFiles(files);
@@ -73,13 +76,13 @@ bool SaveSettings() {
     OpenPreferenceFile(*files[i]);
     // Without a key the next start takes the program's folder: a folder that cannot be
     // stored is kept all the same when it is that one.
-    if (!storable && i == 0) kept = !PreferenceKeyExists("PathEkran") && settings.PathEkran == DefaultShotFolder();
+    if (!storable && i == 0) kept = !PreferenceKeyExists("PathEkran") && state.settings.PathEkran == DefaultShotFolder();
     if (storable) WritePreferenceText("PathEkran", stored_folder.c_str());
-    WritePreferenceNumber("EkranType", settings.EkranType);
-    WritePreferenceNumber("JPGPAK", settings.JPGPAK);
-    WritePreferenceNumber("AutoRunState", settings.AutoRunState);
-    WritePreferenceNumber("StyleMenu", settings.StyleMenu);
-    WritePreferenceNumber("IconState", settings.IconState);
+    WritePreferenceNumber("EkranType", state.settings.EkranType);
+    WritePreferenceNumber("JPGPAK", state.settings.JPGPAK);
+    WritePreferenceNumber("AutoRunState", state.settings.AutoRunState);
+    WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
+    WritePreferenceNumber("IconState", state.settings.IconState);
     ClosePreferenceFile();
   }
   return kept;
@@ -92,8 +95,8 @@ void SaveMenuStyleSettings() {
   const int count = SettingsFiles(files);
   for (int i = 0; i < count; ++i) {
     OpenPreferenceFile(*files[i]);
-    WritePreferenceNumber("StyleMenu", settings.StyleMenu);
-    WritePreferenceNumber("IconState", settings.IconState);
+    WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
+    WritePreferenceNumber("IconState", state.settings.IconState);
     ClosePreferenceFile();
   }
 }

@@ -19,17 +19,20 @@ constexpr DWORD kFindWindowMs = 1500;
 constexpr DWORD kFindStepMs = 20;
 
 // Held until the process ends: the system closes it then, and the next start is first again.
-runtime::ScopedKernelHandle instance;
+struct SingleInstanceState {
+  runtime::ScopedKernelHandle instance;
+};
+SingleInstanceState state;
 
 }  // namespace
 
 bool TakeSingleInstance() {
   const HANDLE created = CreateMutexW(nullptr, FALSE, kInstanceName);
   const bool first = GetLastError() != ERROR_ALREADY_EXISTS;
-  instance.Reset(created);
-  if (!instance) return true;  // without the object there is no telling: run
+  state.instance.Reset(created);
+  if (!state.instance) return true;  // without the object there is no telling: run
   if (first) return true;
-  instance.Reset();
+  state.instance.Reset();
   return false;
 }
 

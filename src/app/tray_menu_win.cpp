@@ -99,7 +99,7 @@ void RunMenuCommand(int item) {
       runtime::ShowMessage(ABOUT_TITLE, AboutText(), kInformationIcon);
       break;
     case MENU_EXIT:
-      QuitRequested = 1;
+      RequestQuit();
       break;
     default:
       break;

@@ -49,19 +49,19 @@ struct PreferenceEntry {
   EntryKind kind = EntryKind::kKey;
   char* text = nullptr;   // the key, the group name or the comment text
   char* value = nullptr;  // key entries only
-  std::unique_ptr<char[]> own_text;
-  std::unique_ptr<char[]> own_value;
+  std::unique_ptr<char[]> ownText;
+  std::unique_ptr<char[]> ownValue;
 };
 
 struct PreferenceFileState {
   PreferenceFileHandle file;
-  bool has_pending_name = false;
-  FilePath pending_name;
+  bool hasPendingName = false;
+  FilePath pendingName;
   bool changed = false;
   // The content could not be had at open: the file must not be rewritten from the entries.
-  bool keep_file_unchanged = false;
+  bool keepFileUnchanged = false;
   std::unique_ptr<char[]> content;  // the bytes after the byte-order mark, then two zero bytes
-  std::size_t content_length = 0;
+  std::size_t contentLength = 0;
   int encoding = kEightBit;
   std::vector<PreferenceEntry> entries;
 };
@@ -222,7 +222,7 @@ bool ReadContent() {
     return false;
   }
   state.content = std::move(content);
-  state.content_length = length;
+  state.contentLength = length;
   return true;
 }
 
@@ -280,7 +280,7 @@ bool StoreText(const std::string& text, char** slot, std::unique_ptr<char[]>* ow
 }
 
 void WriteValue(const char* key, const std::string& value) {
-  if (!state.file && !state.has_pending_name) return;
+  if (!state.file && !state.hasPendingName) return;
   try {
     const std::string stored_key = state.encoding == kUtf8 ? Utf8FromText(key) : std::string(key);
     const std::string stored_value = state.encoding == kUtf8 ? Utf8FromText(value.c_str()) : value;
@@ -289,16 +289,16 @@ void WriteValue(const char* key, const std::string& value) {
       PreferenceEntry& entry = state.entries[static_cast<std::size_t>(found)];
       // An equal key has the same length, so the caller's spelling fits in place; the
       // value is stored first so that a failed allocation changes nothing.
-      if (!StoreText(stored_value, &entry.value, &entry.own_value)) return;
+      if (!StoreText(stored_value, &entry.value, &entry.ownValue)) return;
       std::memcpy(entry.text, stored_key.c_str(), stored_key.size());
     } else {
       PreferenceEntry entry;
       entry.kind = EntryKind::kKey;
-      entry.own_text = CopyText(stored_key);
-      entry.own_value = CopyText(stored_value);
-      if (!entry.own_text || !entry.own_value) return;
-      entry.text = entry.own_text.get();
-      entry.value = entry.own_value.get();
+      entry.ownText = CopyText(stored_key);
+      entry.ownValue = CopyText(stored_value);
+      if (!entry.ownText || !entry.ownValue) return;
+      entry.text = entry.ownText.get();
+      entry.value = entry.ownValue.get();
       std::size_t before = 0;
       while (before < state.entries.size() && state.entries[before].kind != EntryKind::kGroup) ++before;
       state.entries.insert(state.entries.begin() + static_cast<std::ptrdiff_t>(before), std::move(entry));
@@ -320,17 +320,17 @@ int OpenPreferenceFile(const FilePath& file_name) {
     state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::kExistingReadOnly));
   if (!state.file) {
     try {
-      state.pending_name = file_name;
-      state.has_pending_name = true;
+      state.pendingName = file_name;
+      state.hasPendingName = true;
     } catch (const std::bad_alloc&) {
-      state.has_pending_name = false;
+      state.hasPendingName = false;
     }
     return 0;
   }
   if (!ReadContent()) {
     state.entries.clear();
     state.encoding = kEightBit;
-    state.keep_file_unchanged = true;
+    state.keepFileUnchanged = true;
   }
   return 1;
 }
@@ -394,9 +394,9 @@ void WritePreferenceNumber(const char* key, std::int32_t value) {
 void ClosePreferenceFile() {
   // Only a file that is still missing is made: one that appeared since the open (a second
   // writer, an unlock) holds content that this session's keys alone must not replace.
-  if (state.changed && !state.file && state.has_pending_name)
-    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(state.pending_name, PreferenceFileAccess::kCreateNew));
-  if (state.file && state.changed && !state.keep_file_unchanged) {
+  if (state.changed && !state.file && state.hasPendingName)
+    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(state.pendingName, PreferenceFileAccess::kCreateNew));
+  if (state.file && state.changed && !state.keepFileUnchanged) {
     std::size_t size = 0;
     const std::unique_ptr<char[]> bytes = BuildWrittenForm(&size);
     if (bytes) RewritePreferenceFileHandle(state.file.get(), bytes.get(), size);
