@@ -20,18 +20,18 @@ std::uint32_t ScreenCopyOperation(bool remote_session) {
 }
 
 std::vector<DpiStep> DpiStepsForGrab(const DpiFunctions& system) {
-  if (system.thread_context) return {DPI_THREAD_PER_MONITOR_V2, DPI_THREAD_PER_MONITOR};
+  if (system.threadContext) return {DPI_THREAD_PER_MONITOR_V2, DPI_THREAD_PER_MONITOR};
   std::vector<DpiStep> steps;
-  if (system.process_awareness) steps.push_back(DPI_PROCESS_PER_MONITOR);
-  if (system.process_aware) steps.push_back(DPI_PROCESS_SYSTEM);
+  if (system.processAwareness) steps.push_back(DPI_PROCESS_PER_MONITOR);
+  if (system.processAware) steps.push_back(DPI_PROCESS_SYSTEM);
   return steps;
 }
 
 bool WindowShotRect(const WindowPlacement& placement, ScreenRect* shot) {
-  if (placement.minimized || !placement.on_a_monitor) return false;
+  if (placement.minimized || !placement.onAMonitor) return false;
   ScreenRect rect = placement.window;
   if (placement.maximized) rect = Intersection(rect, placement.monitor);
-  rect = Intersection(rect, placement.virtual_screen);
+  rect = Intersection(rect, placement.virtualScreen);
   if (IsEmpty(rect)) return false;
   *shot = rect;
   return true;

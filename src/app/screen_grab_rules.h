@@ -28,9 +28,9 @@ std::uint32_t ScreenCopyOperation(bool remote_session);
 // The grab reads the screen in physical pixels whatever awareness the process was given (a
 // user's "Override high DPI scaling: System" makes it unaware). What the system offers:
 struct DpiFunctions {
-  bool thread_context;    // SetThreadDpiAwarenessContext (Windows 10 1607 on)
-  bool process_awareness; // SetProcessDpiAwareness (8.1 on)
-  bool process_aware;     // SetProcessDPIAware (Vista on)
+  bool threadContext;     // SetThreadDpiAwarenessContext (Windows 10 1607 on)
+  bool processAwareness;  // SetProcessDpiAwareness (8.1 on)
+  bool processAware;      // SetProcessDPIAware (Vista on)
 };
 enum DpiStep : int {
   DPI_THREAD_PER_MONITOR_V2 = 1,  // for this thread, undone after the grab (Windows 10 1703 on)
@@ -47,9 +47,9 @@ struct WindowPlacement {
   ScreenRect window;         // its visible rectangle (frame bounds or window rectangle)
   bool minimized;
   bool maximized;
-  bool on_a_monitor;         // some part of it lies on a monitor
-  ScreenRect monitor;        // the monitor it is on most, when on_a_monitor
-  ScreenRect virtual_screen; // all monitors together
+  bool onAMonitor;           // some part of it lies on a monitor
+  ScreenRect monitor;        // the monitor it is on most, when onAMonitor
+  ScreenRect virtualScreen;  // all monitors together
 };
 // The part of the screen a window shot takes: the window's rectangle, for a maximized one
 // within its monitor (its frame runs past the monitor's edge), and within the virtual screen

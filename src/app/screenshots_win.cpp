@@ -112,10 +112,10 @@ bool PlacementOfWindow(HWND window, WindowPlacement* placement) {
   const HMONITOR monitor = MonitorFromRect(&rect, MONITOR_DEFAULTTONULL);
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  placement->on_a_monitor = monitor && GetMonitorInfoW(monitor, &info);
-  placement->monitor = placement->on_a_monitor ? AsScreenRect(info.rcMonitor) : ScreenRect{0, 0, 0, 0};
+  placement->onAMonitor = monitor && GetMonitorInfoW(monitor, &info);
+  placement->monitor = placement->onAMonitor ? AsScreenRect(info.rcMonitor) : ScreenRect{0, 0, 0, 0};
   const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  placement->virtual_screen =
+  placement->virtualScreen =
       ScreenRect{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
   return true;
 }

@@ -9,8 +9,8 @@ std::int32_t EkranTypeFromOptions(int bmp, int jpeg, int png, std::int32_t curre
   return option < 0 ? current : option;
 }
 
-int QualityDisabledForType(std::int32_t ekranType) {
-  switch (ekranType) {
+int QualityDisabledForType(std::int32_t ekran_type) {
+  switch (ekran_type) {
     case 0:
     case 2:
       return 1;
@@ -21,11 +21,11 @@ int QualityDisabledForType(std::int32_t ekranType) {
   }
 }
 
-AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::wstring& runValue,
+AutostartChange AutostartChangeFor(std::int32_t auto_run_state, const std::wstring& run_value,
                                    const std::wstring& command) {
-  switch (autoRunState) {
+  switch (auto_run_state) {
     case 1:
-      return runValue == command ? AutostartChange::None : AutostartChange::Write;
+      return run_value == command ? AutostartChange::None : AutostartChange::Write;
     case 0:
       return AutostartChange::Delete;
     default:
@@ -33,16 +33,16 @@ AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::wstring
   }
 }
 
-const char* KeyNotTakenNote(bool activeWindowKey) {
-  return activeWindowKey ? "Ctrl + PrintScreen занята другой программой и не работает"
+const char* KeyNotTakenNote(bool active_window_key) {
+  return active_window_key ? "Ctrl + PrintScreen занята другой программой и не работает"
                          : "PrintScreen занята другой программой и не работает";
 }
 
-std::string KeysNotTakenMessage(bool wholeScreenKey, bool activeWindowKey) {
-  if (wholeScreenKey && activeWindowKey)
+std::string KeysNotTakenMessage(bool whole_screen_key, bool active_window_key) {
+  if (whole_screen_key && active_window_key)
     return "Клавиши PrintScreen и Ctrl + PrintScreen заняты другой программой. Снимки по ним не делаются.";
-  if (wholeScreenKey) return "Клавиша PrintScreen занята другой программой. Снимки всего экрана не делаются.";
-  if (activeWindowKey)
+  if (whole_screen_key) return "Клавиша PrintScreen занята другой программой. Снимки всего экрана не делаются.";
+  if (active_window_key)
     return "Сочетание Ctrl + PrintScreen занято другой программой. Снимки активного окна не делаются.";
   return "";
 }

@@ -67,14 +67,14 @@ void StoreSettingsFromWindow();
 // through its keyboard hook (PrintScreen for the whole screen, Ctrl+PrintScreen for the
 // active window): a note under the key labels, in the window's default font. After
 // BuildSettingsWindow; nothing when both keys are had.
-void ShowKeysNotTaken(bool wholeScreenKey, bool activeWindowKey);
+void ShowKeysNotTaken(bool whole_screen_key, bool active_window_key);
 
 // --- The decisions (settings_window.cpp)
 
 // The note for a key that cannot be had: PrintScreen's, or Ctrl+PrintScreen's.
-const char* KeyNotTakenNote(bool activeWindowKey);
+const char* KeyNotTakenNote(bool active_window_key);
 // What the tray icon's balloon tells when keys cannot be had; "" when both can.
-std::string KeysNotTakenMessage(bool wholeScreenKey, bool activeWindowKey);
+std::string KeysNotTakenMessage(bool whole_screen_key, bool active_window_key);
 
 // EkranType from the states of options 4, 5 and 6: the option SelectedFormatOption
 // (shot_names.h) gives; current when none is selected.
@@ -82,7 +82,7 @@ std::int32_t EkranTypeFromOptions(int bmp, int jpeg, int png, std::int32_t curre
 
 // What the quality label and spin become for a format: 1 greyed (BMP, PNG), 0 usable
 // (JPEG), -1 left as they are (a type outside 0 to 2).
-int QualityDisabledForType(std::int32_t ekranType);
+int QualityDisabledForType(std::int32_t ekran_type);
 
 // What closing the window does to the Run value, from the box's state, what AutostartRead
 // gave ("" when the value is absent) and the command this program would write there.
@@ -94,7 +94,7 @@ int QualityDisabledForType(std::int32_t ekranType);
 // With the box ticked, a mark by which Windows switched the value off is also taken away
 // (AutostartClearOffMark): the user asked for the program to start.
 enum class AutostartChange { None, Write, Delete };
-AutostartChange AutostartChangeFor(std::int32_t autoRunState, const std::wstring& runValue,
+AutostartChange AutostartChangeFor(std::int32_t auto_run_state, const std::wstring& run_value,
                                    const std::wstring& command);
 
 }  // namespace ekranix::app

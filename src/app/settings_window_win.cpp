@@ -100,16 +100,16 @@ void ChooseScreenshotFolder() {
 }
 
 // The Run value under the current user's Run key brought in line with the box.
-void ApplyAutostart(std::int32_t autoRunState) {
+void ApplyAutostart(std::int32_t auto_run_state) {
   constexpr std::int32_t kCurrentUser = 0, kPermanent = 1;
-  const std::wstring runValue = integration::AutostartRead(kCurrentUser, kPermanent, AUTOSTART_VALUE_NAME);
+  const std::wstring run_value = integration::AutostartRead(kCurrentUser, kPermanent, AUTOSTART_VALUE_NAME);
   std::wstring command;
-  if (autoRunState == 1) {
+  if (auto_run_state == 1) {
     const HWND window = reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW));
     command = integration::QuotedCommandPath(integration::ProcessPathOfWindow(window));
     integration::AutostartClearOffMark(AUTOSTART_VALUE_NAME);
   }
-  switch (AutostartChangeFor(autoRunState, runValue, command)) {
+  switch (AutostartChangeFor(auto_run_state, run_value, command)) {
     case AutostartChange::Write:
       // Without a path there is nothing to start; an empty value would also read as present
       // from then on and never be put right.
@@ -151,15 +151,15 @@ void FillSettingsWindow() {
 
 const char* SettingsWindowTitle() { return kTitle; }
 
-void ShowKeysNotTaken(bool wholeScreenKey, bool activeWindowKey) {
+void ShowKeysNotTaken(bool whole_screen_key, bool active_window_key) {
   // In the free band between the key labels and the autostart box, one line a key.
   constexpr int kNoteX = 10, kNoteWidth = 360, kNoteHeight = 15;
   const struct {
     bool missing;
     int gadget, y;
     bool activeWindowKey;
-  } notes[] = {{wholeScreenKey, GADGET_WHOLE_SCREEN_KEY_NOTE, 215, false},
-               {activeWindowKey, GADGET_ACTIVE_WINDOW_KEY_NOTE, 230, true}};
+  } notes[] = {{whole_screen_key, GADGET_WHOLE_SCREEN_KEY_NOTE, 215, false},
+               {active_window_key, GADGET_ACTIVE_WINDOW_KEY_NOTE, 230, true}};
   const std::intptr_t window = runtime::WindowObjectHandle(SETTINGS_WINDOW);
   if (!window) return;
   runtime::BeginGadgetList(window);

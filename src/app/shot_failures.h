@@ -27,7 +27,7 @@ struct ShotFailure {
 struct ShotFailureText {
   std::string title;
   std::string text;
-  int balloon_kind;  // runtime::TRAY_BALLOON_...
+  int balloonKind;  // runtime::TRAY_BALLOON_...
 };
 
 // --- Decisions (portable) ---------------------------------------------------------------

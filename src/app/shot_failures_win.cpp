@@ -21,7 +21,7 @@ ShotFailureState state;
 int ReportShotFailure(const ShotFailure& failure) {
   if (state.lastShown && IsSameShotFailure(*state.lastShown, failure) && runtime::TrayBalloonIsUp(APP_TRAY_ICON)) return 0;
   const ShotFailureText message = ShotFailureMessage(failure);
-  if (!runtime::ShowTrayBalloon(APP_TRAY_ICON, message.title, message.text, message.balloon_kind)) return 0;
+  if (!runtime::ShowTrayBalloon(APP_TRAY_ICON, message.title, message.text, message.balloonKind)) return 0;
   state.lastShown = failure;
   return 1;
 }

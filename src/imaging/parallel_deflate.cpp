@@ -38,7 +38,7 @@ void ZlibRelease(voidpf opaque, voidpf block) {
   allocator->release(allocator->context, block);
 }
 
-enum class BlockState { waiting, taken, done };
+enum class BlockState { Waiting, Taken, Done };
 
 // One block's result, kept until the writer has passed it on.
 struct Block {
@@ -138,7 +138,7 @@ std::size_t TakeBlock(Shared& shared) {
       shared.nextToTake >= shared.written + shared.window)
     return shared.blockCount;
   const std::size_t index = shared.nextToTake++;
-  shared.blocks[index].state = BlockState::taken;
+  shared.blocks[index].state = BlockState::Taken;
   return index;
 }
 
@@ -152,7 +152,7 @@ void RunWorker(Shared& shared, bool writer) {
   uLong adler = adler32(0, Z_NULL, 0);
   while (!shared.failed) {
     if (writer && shared.written < shared.blockCount &&
-        shared.blocks[shared.written].state == BlockState::done) {
+        shared.blocks[shared.written].state == BlockState::Done) {
       Block& block = shared.blocks[shared.written];
       const std::size_t index = shared.written;
       hold.unlock();
@@ -179,7 +179,7 @@ void RunWorker(Shared& shared, bool writer) {
     const std::size_t index = TakeBlock(shared);
     if (index < shared.blockCount) {
       hold.unlock();
-      Block made{BlockState::done, nullptr, 0, 0};
+      Block made{BlockState::Done, nullptr, 0, 0};
       const bool compressed = CompressBlock(shared, index, staging, &made);
       hold.lock();
       if (compressed)
@@ -199,13 +199,13 @@ void RunWorker(Shared& shared, bool writer) {
 
 }  // namespace
 
-std::size_t DeflateBlockCount(std::size_t inputSize) {
-  return inputSize == 0 ? 1 : (inputSize - 1) / DEFLATE_BLOCK_SIZE + 1;
+std::size_t DeflateBlockCount(std::size_t input_size) {
+  return input_size == 0 ? 1 : (input_size - 1) / DEFLATE_BLOCK_SIZE + 1;
 }
 
-int DefaultDeflateWorkers(std::size_t inputSize) {
+int DefaultDeflateWorkers(std::size_t input_size) {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t useful = (DeflateBlockCount(inputSize) + DEFLATE_BLOCKS_PER_WORKER - 1) / DEFLATE_BLOCKS_PER_WORKER;
+  const std::size_t useful = (DeflateBlockCount(input_size) + DEFLATE_BLOCKS_PER_WORKER - 1) / DEFLATE_BLOCKS_PER_WORKER;
   return static_cast<int>(std::min(processors, useful));
 }
 
@@ -221,7 +221,7 @@ int ParallelDeflate(const ParallelDeflateJob& job) {
   if (shared.blockCount > static_cast<std::size_t>(-1) / sizeof(Block)) return 0;
   shared.blocks = static_cast<Block*>(allocator->allocate(allocator->context, shared.blockCount * sizeof(Block)));
   if (!shared.blocks) return 0;
-  for (std::size_t i = 0; i < shared.blockCount; ++i) shared.blocks[i] = Block{BlockState::waiting, nullptr, 0, 0};
+  for (std::size_t i = 0; i < shared.blockCount; ++i) shared.blocks[i] = Block{BlockState::Waiting, nullptr, 0, 0};
 
   bool sent = job.write(job.writeContext, kHeader, sizeof kHeader);
   if (sent) {

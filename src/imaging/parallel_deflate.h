@@ -60,10 +60,10 @@ struct ParallelDeflateJob {
 int ParallelDeflate(const ParallelDeflateJob& job);
 
 // The number of blocks of an input (at least 1: an empty input is one empty block).
-std::size_t DeflateBlockCount(std::size_t inputSize);
+std::size_t DeflateBlockCount(std::size_t input_size);
 
 // Workers for an input: the number of processors, at most one for every
 // DEFLATE_BLOCKS_PER_WORKER blocks (rounded up). 1920 x 1080 rows are 48 blocks: 5 workers.
-int DefaultDeflateWorkers(std::size_t inputSize);
+int DefaultDeflateWorkers(std::size_t input_size);
 
 }  // namespace ekranix::imaging

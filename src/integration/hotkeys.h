@@ -49,7 +49,7 @@ int HotkeyInit();
 // registration made and released at once: some systems (Wine) refuse that one but let a
 // window registration through beside the holder's. A combination held elsewhere is refused
 // without a window registration.
-std::uint32_t HotkeyRegister(HWND window, std::int32_t virtualKey, HotkeyCallback callback, const std::string& name,
+std::uint32_t HotkeyRegister(HWND window, std::int32_t virtual_key, HotkeyCallback callback, const std::string& name,
                              std::int32_t shift, std::int32_t alt, std::int32_t ctrl);
 
 // Takes every refused slot's combination through the keyboard hook, on its own thread

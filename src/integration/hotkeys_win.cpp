@@ -54,8 +54,8 @@ void RunHotkeyFromOtherLoop(std::uintptr_t id) {
 }
 
 // True when nobody else holds the combination (see HotkeyRegister).
-bool CombinationIsFree(UINT modifiers, UINT virtualKey) {
-  if (!RegisterHotKey(nullptr, kProbeId, modifiers, virtualKey)) return false;
+bool CombinationIsFree(UINT modifiers, UINT virtual_key) {
+  if (!RegisterHotKey(nullptr, kProbeId, modifiers, virtual_key)) return false;
   UnregisterHotKey(nullptr, kProbeId);
   return true;
 }
@@ -79,20 +79,20 @@ UINT HotkeyModifiers(std::int32_t shift, std::int32_t alt, std::int32_t ctrl) {
   return modifiers;
 }
 
-std::uint32_t HotkeyRegister(HWND window, std::int32_t virtualKey, HotkeyCallback callback, const std::string& name,
+std::uint32_t HotkeyRegister(HWND window, std::int32_t virtual_key, HotkeyCallback callback, const std::string& name,
                              std::int32_t shift, std::int32_t alt, std::int32_t ctrl) {
-  if (virtualKey == 0 || !callback || name.empty() || !window || !state.initialised) return HOTKEY_BAD_ARGUMENTS;
+  if (virtual_key == 0 || !callback || name.empty() || !window || !state.initialised) return HOTKEY_BAD_ARGUMENTS;
   int id = 0;
   while (id < HOTKEY_SLOTS && !state.slots[static_cast<std::size_t>(id)].name.empty()) ++id;
   if (id == HOTKEY_SLOTS) return HOTKEY_TABLE_FULL;
   HotkeyEntry& slot = state.slots[static_cast<std::size_t>(id)];
   slot.name = name;
-  slot.virtualKey = virtualKey;
+  slot.virtualKey = virtual_key;
   slot.callback = callback;
   slot.id = id;
   slot.window = window;
   slot.modifiers = HotkeyModifiers(shift, alt, ctrl);
-  const UINT key = static_cast<UINT>(virtualKey);
+  const UINT key = static_cast<UINT>(virtual_key);
   const bool accepted =
       CombinationIsFree(slot.modifiers, key) && RegisterHotKey(window, id, slot.modifiers | MOD_NOREPEAT, key);
   slot.taken = accepted ? HotkeyTaken::Registered : HotkeyTaken::None;

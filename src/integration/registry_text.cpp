@@ -36,23 +36,23 @@ char CapitalAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 
 
 }  // namespace
 
-RegistryRoot RegistryRootOfPath(const std::string& keyPath) {
-  std::string name = keyPath.substr(0, keyPath.find('\\'));
+RegistryRoot RegistryRootOfPath(const std::string& key_path) {
+  std::string name = key_path.substr(0, key_path.find('\\'));
   for (char& c : name) c = CapitalAscii(c);
   for (const RootName& entry : kRootNames)
     if (name == entry.name) return entry.root;
   return RegistryRoot::None;
 }
 
-std::string RegistrySubKeyOfPath(const std::string& keyPath) {
-  const std::size_t backslash = keyPath.find('\\');
-  return backslash == std::string::npos ? keyPath : keyPath.substr(backslash + 1);
+std::string RegistrySubKeyOfPath(const std::string& key_path) {
+  const std::size_t backslash = key_path.find('\\');
+  return backslash == std::string::npos ? key_path : key_path.substr(backslash + 1);
 }
 
-std::string RegistrySubKeyToOpen(const std::string& keyPath) {
-  std::string subKey = RegistrySubKeyOfPath(keyPath);
-  if (!subKey.empty() && subKey[0] == '\\') subKey.erase(0, 1);
-  return subKey;
+std::string RegistrySubKeyToOpen(const std::string& key_path) {
+  std::string sub_key = RegistrySubKeyOfPath(key_path);
+  if (!sub_key.empty() && sub_key[0] == '\\') sub_key.erase(0, 1);
+  return sub_key;
 }
 
 std::uint32_t HexTextToNumber(const std::string& text) {
@@ -110,8 +110,8 @@ std::string RegistryTextFromData(int type, const std::string& data) {
   return std::string();
 }
 
-std::string AutostartKeyPath(std::int32_t allUsers, std::int32_t permanent) {
-  std::string path = allUsers == 1 ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\";
+std::string AutostartKeyPath(std::int32_t all_users, std::int32_t permanent) {
+  std::string path = all_users == 1 ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\";
   path += kRunKey;
   if (permanent == 0) path += "Once";
   return path;
@@ -123,11 +123,11 @@ std::wstring QuotedCommandPath(const std::wstring& path) {
   return L"\"" + path + L"\"";
 }
 
-bool StartupApprovedIsOff(const std::string& hexData) {
-  if (hexData.size() < 2) return false;
+bool StartupApprovedIsOff(const std::string& hex_data) {
+  if (hex_data.size() < 2) return false;
   for (std::size_t i = 0; i < 2; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(hexData[i]))) return false;
-  return (HexTextToNumber(hexData.substr(0, 2)) & 1u) != 0;
+    if (!std::isxdigit(static_cast<unsigned char>(hex_data[i]))) return false;
+  return (HexTextToNumber(hex_data.substr(0, 2)) & 1u) != 0;
 }
 
 }  // namespace ekranix::integration

@@ -21,12 +21,12 @@ enum class RegistryRoot { None, ClassesRoot, CurrentUser, LocalMachine, Users, C
 
 // The root key named by the text before the first backslash (the whole text when there is
 // none), in any letter case; None for any other name.
-RegistryRoot RegistryRootOfPath(const std::string& keyPath);
+RegistryRoot RegistryRootOfPath(const std::string& key_path);
 // Everything after the first backslash (the whole text when there is none).
-std::string RegistrySubKeyOfPath(const std::string& keyPath);
+std::string RegistrySubKeyOfPath(const std::string& key_path);
 // The sub-key that the operations open: RegistrySubKeyOfPath without one backslash at its
 // start, so that two backslashes after the root name open the same key as one.
-std::string RegistrySubKeyToOpen(const std::string& keyPath);
+std::string RegistrySubKeyToOpen(const std::string& key_path);
 
 // --- Value data
 
@@ -63,7 +63,7 @@ std::string RegistryTextFromData(int type, const std::string& data);
 
 // The Run key of the local machine (allUsers 1) or of the current user (any other value);
 // the RunOnce key beside it when permanent is 0.
-std::string AutostartKeyPath(std::int32_t allUsers, std::int32_t permanent);
+std::string AutostartKeyPath(std::int32_t all_users, std::int32_t permanent);
 
 // The command that a Run value holds for an executable: its path in double quotes, so
 // that a path with spaces ("C:\Program Files\...") cannot be taken for a shorter program
@@ -78,6 +78,6 @@ constexpr char STARTUP_APPROVED_RUN_KEY[] =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 // True when the value's data as the registry layer reads it (hex text, "03000000...") marks
 // the Run value as off; absent data ("") and any other text mark nothing.
-bool StartupApprovedIsOff(const std::string& hexData);
+bool StartupApprovedIsOff(const std::string& hex_data);
 
 }  // namespace ekranix::integration

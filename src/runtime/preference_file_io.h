@@ -11,10 +11,10 @@
 namespace ekranix::runtime {
 
 enum class PreferenceFileAccess {
-  kExistingReadWrite,  // an existing file, read and write; others may read, not write
-  kExistingReadOnly,   // an existing file, read only; others may read, not write
-  kCreateNew,          // read and write, only when no file has the name (it is made); others may read
-  kCreateEmpty,        // created or replaced by an empty file, write only; others may read
+  ExistingReadWrite,  // an existing file, read and write; others may read, not write
+  ExistingReadOnly,   // an existing file, read only; others may read, not write
+  CreateNew,          // read and write, only when no file has the name (it is made); others may read
+  CreateEmpty,        // created or replaced by an empty file, write only; others may read
 };
 
 std::intptr_t OpenPreferenceFileHandle(const FilePath& file_name, PreferenceFileAccess access);

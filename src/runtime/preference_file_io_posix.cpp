@@ -15,10 +15,10 @@ namespace ekranix::runtime {
 std::intptr_t OpenPreferenceFileHandle(const FilePath& file_name, PreferenceFileAccess access) {
   int flags = O_RDWR;
   switch (access) {
-    case PreferenceFileAccess::kExistingReadWrite: break;
-    case PreferenceFileAccess::kExistingReadOnly: flags = O_RDONLY; break;
-    case PreferenceFileAccess::kCreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
-    case PreferenceFileAccess::kCreateEmpty: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case PreferenceFileAccess::ExistingReadWrite: break;
+    case PreferenceFileAccess::ExistingReadOnly: flags = O_RDONLY; break;
+    case PreferenceFileAccess::CreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
+    case PreferenceFileAccess::CreateEmpty: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
   }
   if (file_name.empty()) return 0;
   const int descriptor = open(file_name.c_str(), flags | O_CLOEXEC, 0666);

@@ -7,10 +7,10 @@ namespace ekranix::runtime {
 std::intptr_t OpenPreferenceFileHandle(const FilePath& file_name, PreferenceFileAccess access) {
   DWORD desired = GENERIC_READ | GENERIC_WRITE, disposition = OPEN_EXISTING;
   switch (access) {
-    case PreferenceFileAccess::kExistingReadWrite: break;
-    case PreferenceFileAccess::kExistingReadOnly: desired = GENERIC_READ; break;
-    case PreferenceFileAccess::kCreateNew: disposition = CREATE_NEW; break;
-    case PreferenceFileAccess::kCreateEmpty:
+    case PreferenceFileAccess::ExistingReadWrite: break;
+    case PreferenceFileAccess::ExistingReadOnly: desired = GENERIC_READ; break;
+    case PreferenceFileAccess::CreateNew: disposition = CREATE_NEW; break;
+    case PreferenceFileAccess::CreateEmpty:
       desired = GENERIC_WRITE;
       disposition = CREATE_ALWAYS;
       break;

@@ -41,12 +41,12 @@ class PreferenceFileHandle {
   std::intptr_t handle_ = 0;
 };
 
-enum class EntryKind { kKey, kGroup, kComment };
+enum class EntryKind { Key, Group, Comment };
 
 // One line of the file. The texts are zero-terminated and live either in the content
 // buffer (as the parser found them) or in an allocation of the entry's own.
 struct PreferenceEntry {
-  EntryKind kind = EntryKind::kKey;
+  EntryKind kind = EntryKind::Key;
   char* text = nullptr;   // the key, the group name or the comment text
   char* value = nullptr;  // key entries only
   std::unique_ptr<char[]> ownText;
@@ -145,13 +145,13 @@ void ParseContent(char* content, std::size_t length, std::vector<PreferenceEntry
       if (content[pos] == ';') {
         std::size_t start = pos + 1;
         if (start < line_end && content[start] == ' ') ++start;
-        entry.kind = EntryKind::kComment;
+        entry.kind = EntryKind::Comment;
         entry.text = content + start;
         content[line_end] = '\0';
       } else if (content[pos] == '[') {
         std::size_t name_end = pos + 1;
         while (name_end < line_end && content[name_end] != ']') ++name_end;
-        entry.kind = EntryKind::kGroup;
+        entry.kind = EntryKind::Group;
         entry.text = content + pos + 1;
         content[name_end] = '\0';
       } else {
@@ -164,7 +164,7 @@ void ParseContent(char* content, std::size_t length, std::vector<PreferenceEntry
         while (key_end > pos && IsBlank(content[key_end - 1])) --key_end;
         std::size_t value = equals < line_end ? equals + 1 : line_end;
         while (value < line_end && IsBlank(content[value])) ++value;
-        entry.kind = EntryKind::kKey;
+        entry.kind = EntryKind::Key;
         entry.text = content + pos;
         entry.value = content + value;
         content[line_end] = '\0';
@@ -184,8 +184,8 @@ void ParseContent(char* content, std::size_t length, std::vector<PreferenceEntry
 std::ptrdiff_t FindKey(const char* key) {
   for (std::size_t i = 0; i < state.entries.size(); ++i) {
     const PreferenceEntry& entry = state.entries[i];
-    if (entry.kind == EntryKind::kGroup) break;
-    if (entry.kind == EntryKind::kKey && KeysEqual(entry.text, key)) return static_cast<std::ptrdiff_t>(i);
+    if (entry.kind == EntryKind::Group) break;
+    if (entry.kind == EntryKind::Key && KeysEqual(entry.text, key)) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
 }
@@ -232,7 +232,7 @@ std::unique_ptr<char[]> BuildWrittenForm(std::size_t* size) {
   for (const PreferenceEntry& entry : state.entries) {
     // "key = value", "[name]" or "; text", then CR LF
     total += std::strlen(entry.text) + 2;
-    total += entry.kind == EntryKind::kKey ? 3 + std::strlen(entry.value) : 2;
+    total += entry.kind == EntryKind::Key ? 3 + std::strlen(entry.value) : 2;
   }
   std::unique_ptr<char[]> bytes(new (std::nothrow) char[total == 0 ? 1 : total]);
   if (!bytes) return bytes;
@@ -244,17 +244,17 @@ std::unique_ptr<char[]> BuildWrittenForm(std::size_t* size) {
   if (state.encoding == kUtf8) append("\xEF\xBB\xBF\r\n", 5);
   for (const PreferenceEntry& entry : state.entries) {
     switch (entry.kind) {
-      case EntryKind::kKey:
+      case EntryKind::Key:
         append(entry.text, std::strlen(entry.text));
         append(" = ", 3);
         append(entry.value, std::strlen(entry.value));
         break;
-      case EntryKind::kGroup:
+      case EntryKind::Group:
         append("[", 1);
         append(entry.text, std::strlen(entry.text));
         append("]", 1);
         break;
-      case EntryKind::kComment:
+      case EntryKind::Comment:
         append("; ", 2);
         append(entry.text, std::strlen(entry.text));
         break;
@@ -293,14 +293,14 @@ void WriteValue(const char* key, const std::string& value) {
       std::memcpy(entry.text, stored_key.c_str(), stored_key.size());
     } else {
       PreferenceEntry entry;
-      entry.kind = EntryKind::kKey;
+      entry.kind = EntryKind::Key;
       entry.ownText = CopyText(stored_key);
       entry.ownValue = CopyText(stored_value);
       if (!entry.ownText || !entry.ownValue) return;
       entry.text = entry.ownText.get();
       entry.value = entry.ownValue.get();
       std::size_t before = 0;
-      while (before < state.entries.size() && state.entries[before].kind != EntryKind::kGroup) ++before;
+      while (before < state.entries.size() && state.entries[before].kind != EntryKind::Group) ++before;
       state.entries.insert(state.entries.begin() + static_cast<std::ptrdiff_t>(before), std::move(entry));
     }
     state.changed = true;
@@ -315,9 +315,9 @@ const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
 int OpenPreferenceFile(const FilePath& file_name) {
   ClosePreferenceFile();
-  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::kExistingReadWrite));
+  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::ExistingReadWrite));
   if (!state.file)
-    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::kExistingReadOnly));
+    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::ExistingReadOnly));
   if (!state.file) {
     try {
       state.pendingName = file_name;
@@ -337,7 +337,7 @@ int OpenPreferenceFile(const FilePath& file_name) {
 
 int CreatePreferenceFile(const FilePath& file_name) {
   ClosePreferenceFile();
-  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::kCreateEmpty));
+  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::CreateEmpty));
   return state.file ? 1 : 0;
 }
 
@@ -395,7 +395,7 @@ void ClosePreferenceFile() {
   // Only a file that is still missing is made: one that appeared since the open (a second
   // writer, an unlock) holds content that this session's keys alone must not replace.
   if (state.changed && !state.file && state.hasPendingName)
-    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(state.pendingName, PreferenceFileAccess::kCreateNew));
+    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(state.pendingName, PreferenceFileAccess::CreateNew));
   if (state.file && state.changed && !state.keepFileUnchanged) {
     std::size_t size = 0;
     const std::unique_ptr<char[]> bytes = BuildWrittenForm(&size);
@@ -406,14 +406,14 @@ void ClosePreferenceFile() {
 }
 
 int CopyPreferenceFileWhenMissing(const FilePath& from, const FilePath& to) {
-  const PreferenceFileHandle source(OpenPreferenceFileHandle(from, PreferenceFileAccess::kExistingReadOnly));
+  const PreferenceFileHandle source(OpenPreferenceFileHandle(from, PreferenceFileAccess::ExistingReadOnly));
   if (!source) return 0;
   const std::int64_t size = PreferenceFileHandleSize(source.get());
   if (size < 0 || static_cast<std::uint64_t>(size) >= SIZE_MAX) return 0;
   const auto length = static_cast<std::size_t>(size);
   const std::unique_ptr<char[]> bytes(new (std::nothrow) char[length + 1]);
   if (!bytes || ReadPreferenceFileHandle(source.get(), bytes.get(), length) != size) return 0;
-  const PreferenceFileHandle target(OpenPreferenceFileHandle(to, PreferenceFileAccess::kCreateNew));
+  const PreferenceFileHandle target(OpenPreferenceFileHandle(to, PreferenceFileAccess::CreateNew));
   if (!target) return 0;
   return RewritePreferenceFileHandle(target.get(), bytes.get(), length) ? 1 : 0;
 }

@@ -53,7 +53,7 @@ TEST(ShotFailures, EachKindSaysWhatAndWhere) {
     SCOPED_TRACE(c.kind);
     const ShotFailureText message = ShotFailureMessage({c.kind, c.path});
     EXPECT_EQ(message.text, c.text);
-    EXPECT_EQ(message.balloon_kind, c.balloon);
+    EXPECT_EQ(message.balloonKind, c.balloon);
     EXPECT_EQ(message.title, c.kind == SHOT_FAILURE_WINDOW_NOT_SHOWN ? "Снимок окна не сделан" : "Снимок не сохранён");
     EXPECT_LE(message.title.size(), 63u);
   }
