@@ -82,24 +82,33 @@ void CloseSubmenu() {
   state.build.target = state.build.parents[--state.build.depth];
 }
 
+namespace {
+
+// The state of the item with this id in the numbered menu; false when there is no such menu
+// or item.
+bool ReadItemState(int menu, int id, HMENU* handle, MENUITEMINFOW* info) {
+  *handle = MenuOf(menu);
+  if (!*handle) return false;
+  *info = MENUITEMINFOW{};
+  info->cbSize = kMenuItemInfoSize;
+  info->fMask = MIIM_STATE;
+  return GetMenuItemInfoW(*handle, static_cast<UINT>(id), FALSE, info) != FALSE;
+}
+
+}  // namespace
+
 int SetMenuItemChecked(int menu, int id, int checked) {
-  HMENU handle = MenuOf(menu);
-  if (!handle) return 0;
+  HMENU handle = nullptr;
   MENUITEMINFOW info{};
-  info.cbSize = kMenuItemInfoSize;
-  info.fMask = MIIM_STATE;
-  if (!GetMenuItemInfoW(handle, static_cast<UINT>(id), FALSE, &info)) return 0;
+  if (!ReadItemState(menu, id, &handle, &info)) return 0;
   info.fState = checked ? (info.fState | MFS_CHECKED) : (info.fState & ~static_cast<UINT>(MFS_CHECKED));
   return SetMenuItemInfoW(handle, static_cast<UINT>(id), FALSE, &info) ? 1 : 0;
 }
 
 int GetMenuItemChecked(int menu, int id) {
-  HMENU handle = MenuOf(menu);
-  if (!handle) return 0;
+  HMENU handle = nullptr;
   MENUITEMINFOW info{};
-  info.cbSize = kMenuItemInfoSize;
-  info.fMask = MIIM_STATE;
-  if (!GetMenuItemInfoW(handle, static_cast<UINT>(id), FALSE, &info)) return 0;
+  if (!ReadItemState(menu, id, &handle, &info)) return 0;
   return (info.fState & MFS_CHECKED) ? 1 : 0;
 }
 
