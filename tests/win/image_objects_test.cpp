@@ -12,9 +12,12 @@
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "imaging/image_objects_testing.h"
+#include "screen_pictures.h"
 
 using namespace ekranix::imaging;
+using ekranix::testing::BitmapPixels;
 using ekranix::testing::BuildIconFile;
+using ekranix::testing::Picture;
 using ekranix::testing::PutLong;
 using ekranix::testing::PutWord;
 using ekranix::testing::TestIconImage;
@@ -25,35 +28,8 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;  // COLORREF and 0x00RRGGBB alike
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 200, 0);
 
-// The pixels of a bitmap as 0x00RRGGBB, top row first.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> data;
-  std::uint32_t at(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
-};
-
-Pixels ReadPixels(std::intptr_t handle) {
-  const auto bitmap = reinterpret_cast<HBITMAP>(handle);
-  BITMAP described{};
-  Pixels pixels;
-  if (!GetObjectW(bitmap, sizeof described, &described)) return pixels;
-  pixels.width = described.bmWidth;
-  pixels.height = described.bmHeight;
-  pixels.data.assign(static_cast<size_t>(pixels.width) * pixels.height, 0xDEADBEEF);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = pixels.width;
-  info.bmiHeader.biHeight = -pixels.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  HDC dc = CreateCompatibleDC(nullptr);
-  const int rows = GetDIBits(dc, bitmap, 0, pixels.height, pixels.data.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  if (rows != pixels.height) pixels.data.clear();
-  for (auto& p : pixels.data) p &= 0xFFFFFF;
-  return pixels;
-}
+// The pixels of an image object's bitmap as 0x00RRGGBB, top row first; empty when it is no bitmap.
+Picture ReadPixels(std::intptr_t handle) { return BitmapPixels(reinterpret_cast<HBITMAP>(handle)); }
 
 // RGB(r, g, b) as ReadPixels shows it.
 std::uint32_t AsPixel(COLORREF colour) {
@@ -61,9 +37,9 @@ std::uint32_t AsPixel(COLORREF colour) {
 }
 
 // Compares every pixel with expected(x, y); reports the first few differences.
-::testing::AssertionResult PixelsAre(const Pixels& pixels,
+::testing::AssertionResult PixelsAre(const Picture& pixels,
                                      const std::function<std::uint32_t(int, int)>& expected) {
-  if (pixels.data.empty()) return ::testing::AssertionFailure() << "pixels could not be read";
+  if (pixels.empty()) return ::testing::AssertionFailure() << "pixels could not be read";
   int wrong = 0;
   std::string report;
   for (int y = 0; y < pixels.height; ++y)
@@ -482,7 +458,7 @@ TEST_F(ImageObjectsTest, DrawBitmapOnARowImagePaintsWhatItPaintsOnADisplayImage)
       DrawBitmap(source, c.x, c.y);
       StopDrawing();
     }
-    const Pixels expected = ReadPixels(ImageObjectHandle(2));
+    const Picture expected = ReadPixels(ImageObjectHandle(2));
     EXPECT_TRUE(PixelsAre(ReadPixels(ImageObjectHandle(3)), [&](int x, int y) { return expected.at(x, y); }));
     EXPECT_NE(expected.at(c.x > 0 ? c.x : 0, c.y > 0 ? c.y : 0), 0u) << "nothing was drawn";
   }

@@ -14,6 +14,8 @@
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/wide_text.h"
+#include "screen_pictures.h"
+#include "test_support.h"
 
 using namespace ekranix::imaging;
 using namespace ekranix::testing;
@@ -22,42 +24,12 @@ using ekranix::runtime::WideFromText;
 
 namespace {
 
-Bytes ReadWideFile(const std::wstring& path) {
-  Bytes bytes;
-  std::FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return bytes;
-  unsigned char chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  std::fclose(file);
-  return bytes;
-}
-
 bool WideFileExists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The pixels of an image's bitmap, as GetDIBits gives them.
-Picture ImagePixels(ImageNumber image) {
-  const auto bitmap = reinterpret_cast<HBITMAP>(ImageObjectHandle(image));
-  BITMAP described{};
-  Picture picture;
-  if (!GetObjectW(bitmap, sizeof described, &described)) return picture;
-  std::vector<std::uint32_t> data(static_cast<size_t>(described.bmWidth) * described.bmHeight);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = described.bmWidth;
-  info.bmiHeader.biHeight = -described.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  HDC dc = CreateCompatibleDC(nullptr);
-  GetDIBits(dc, bitmap, 0, described.bmHeight, data.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  picture.width = described.bmWidth;
-  picture.height = described.bmHeight;
-  for (std::uint32_t p : data) picture.pixels.push_back(p & 0xFFFFFF);
-  return picture;
-}
+Picture ImagePixels(ImageNumber image) { return BitmapPixels(reinterpret_cast<HBITMAP>(ImageObjectHandle(image))); }
 
 // Flat 8 x 8 blocks of a few colours, red at the top left: lines drawn into image 1.
 constexpr COLORREF kBlockColours[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(250, 250, 250),
@@ -85,18 +57,11 @@ class ImageSavingTest : public ::testing::Test {
   void TearDown() override {
     StopDrawing();
     FreeAllImageObjects();
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((folder_ + found.cFileName).c_str());
-      while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
+    for (const std::wstring& name : FilesIn(folder_)) DeleteFileW((folder_ + name).c_str());
     RemoveDirectoryW(folder_.c_str());
   }
   // A file in the test folder, by its path as the program takes it (UTF-16).
   std::wstring Path(const std::wstring& name) const { return folder_ + name; }
-  std::wstring WidePath(const std::wstring& name) const { return folder_ + name; }
 
   std::wstring folder_;
 };
@@ -111,12 +76,12 @@ TEST_F(ImageSavingTest, DrawnImageComesBackFromEveryFormat) {
   ASSERT_EQ(SaveImageObject(1, Path(L"shot.JPEG").c_str(), IMAGE_FORMAT_JPEG, 10), 1);
   ASSERT_EQ(SaveImageObject(1, Path(L"shot.PNG").c_str(), IMAGE_FORMAT_PNG), 1);
 
-  const Bytes bmp = ReadWideFile(WidePath(L"shot.BMP"));
+  const Bytes bmp = ReadWholeFileBytes(Path(L"shot.BMP"));
   EXPECT_EQ(DecodeBmp(bmp).pixels, drawn.pixels);
-  EXPECT_EQ(DecodePng(ReadWideFile(WidePath(L"shot.PNG"))).pixels, drawn.pixels);
+  EXPECT_EQ(DecodePng(ReadWholeFileBytes(Path(L"shot.PNG"))).pixels, drawn.pixels);
   // JPEG: chroma is kept at half resolution and smoothed on decoding, so colours blend
   // within two pixels of a block's edge; inside the blocks they are near the drawn ones.
-  const Picture jpeg = DecodeJpeg(ReadWideFile(WidePath(L"shot.JPEG")));
+  const Picture jpeg = DecodeJpeg(ReadWholeFileBytes(Path(L"shot.JPEG")));
   ASSERT_EQ(jpeg.width, 40);
   ASSERT_EQ(jpeg.height, 24);
   Picture inside_drawn{1, 0, {}}, inside_jpeg{1, 0, {}};
@@ -150,12 +115,12 @@ TEST_F(ImageSavingTest, RowImageIsWrittenToTheSameFilesAsADisplayImage) {
       SCOPED_TRACE(tag);
       ASSERT_EQ(SaveImageObject(1, Path(L"display.img").c_str(), tag, 8), 1);
       ASSERT_EQ(SaveImageObject(2, Path(L"rows.img").c_str(), tag, 8), 1);
-      const Bytes display = ReadWideFile(WidePath(L"display.img"));
+      const Bytes display = ReadWholeFileBytes(Path(L"display.img"));
       EXPECT_GT(display.size(), 100u);
-      EXPECT_EQ(ReadWideFile(WidePath(L"rows.img")), display);
+      EXPECT_EQ(ReadWholeFileBytes(Path(L"rows.img")), display);
     }
     ASSERT_EQ(SaveImageObject(2, Path(L"rows.bmp").c_str()), 1);
-    EXPECT_EQ(DecodeBmp(ReadWideFile(WidePath(L"rows.bmp"))).pixels, ImagePixels(1).pixels);
+    EXPECT_EQ(DecodeBmp(ReadWholeFileBytes(Path(L"rows.bmp"))).pixels, ImagePixels(1).pixels);
   }
 }
 
@@ -168,7 +133,7 @@ TEST_F(ImageSavingTest, BmpFileKeepsTheLayoutForOddWidths) {
     SCOPED_TRACE(c.width);
     ASSERT_NE(CreateImageObject(2, c.width, c.width == 1 ? 1 : 3), 0);
     ASSERT_EQ(SaveImageObject(2, Path(L"odd.bmp").c_str()), 1);
-    const Bytes file = ReadWideFile(WidePath(L"odd.bmp"));
+    const Bytes file = ReadWholeFileBytes(Path(L"odd.bmp"));
     EXPECT_EQ(file.size(), c.size);
     EXPECT_EQ(ReadLong(file, 2), c.size);
     EXPECT_EQ(ReadLong(file, 10), 54u);
@@ -182,7 +147,7 @@ TEST_F(ImageSavingTest, QualityDoesNotChangeABmpFile) {
   DrawBlocks(1, 16, 16);
   ASSERT_EQ(SaveImageObject(1, Path(L"q0.bmp").c_str(), IMAGE_FORMAT_BMP, 0), 1);
   ASSERT_EQ(SaveImageObject(1, Path(L"q10.bmp").c_str(), IMAGE_FORMAT_BMP, 10), 1);
-  EXPECT_EQ(ReadWideFile(WidePath(L"q0.bmp")), ReadWideFile(WidePath(L"q10.bmp")));
+  EXPECT_EQ(ReadWholeFileBytes(Path(L"q0.bmp")), ReadWholeFileBytes(Path(L"q10.bmp")));
 }
 
 // Names with letters Windows-1251 has (Cyrillic) and letters it has not (é, Қ, 截图): each
@@ -196,14 +161,14 @@ TEST_F(ImageSavingTest, FileNamesWithAnyLettersReachTheFileSystem) {
       const std::wstring file = std::wstring(name) + L" 12_30_45." + std::to_wstring(tag);
       SCOPED_TRACE(TextFromWide(file));
       ASSERT_EQ(SaveImageObject(1, Path(file).c_str(), tag), 1);
-      EXPECT_TRUE(WideFileExists(WidePath(file)));
-      DeleteFileW(WidePath(file).c_str());
+      EXPECT_TRUE(WideFileExists(Path(file)));
+      DeleteFileW(Path(file).c_str());
     }
   }
 }
 
 TEST_F(ImageSavingTest, ExistingFileIsReplaced) {
-  const std::wstring path = WidePath(L"again.png");
+  const std::wstring path = Path(L"again.png");
   {
     std::FILE* file = _wfopen(path.c_str(), L"wb");
     ASSERT_NE(file, nullptr);
@@ -213,13 +178,13 @@ TEST_F(ImageSavingTest, ExistingFileIsReplaced) {
   }
   ASSERT_NE(CreateImageObject(1, 8, 8), 0);
   ASSERT_EQ(SaveImageObject(1, path.c_str(), IMAGE_FORMAT_PNG), 1);
-  EXPECT_EQ(DecodePng(ReadWideFile(path)).width, 8);
+  EXPECT_EQ(DecodePng(ReadWholeFileBytes(path)).width, 8);
 }
 
 TEST_F(ImageSavingTest, ImageMadeWithMinusOneCanBeSaved) {
   const ImageNumber id = CreateImageObject(-1, 9, 4);
   ASSERT_EQ(SaveImageObject(id, Path(L"id.png").c_str(), IMAGE_FORMAT_PNG), 1);
-  const Picture back = DecodePng(ReadWideFile(WidePath(L"id.png")));
+  const Picture back = DecodePng(ReadWholeFileBytes(Path(L"id.png")));
   EXPECT_EQ(back.width, 9);
   EXPECT_EQ(back.height, 4);
 }
@@ -248,7 +213,7 @@ TEST_F(ImageSavingTest, WhatCannotBeSavedGivesZeroAndNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(SaveImageObject(c.image, Path(c.name).c_str(), c.tag, 7), 0);
-    EXPECT_FALSE(WideFileExists(WidePath(c.name)));
+    EXPECT_FALSE(WideFileExists(Path(c.name)));
   }
   EXPECT_EQ(SaveImageObject(1, nullptr), 0);
 }

@@ -105,17 +105,6 @@ LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wparam, LP
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// The size of a text in the font items are measured with.
-SIZE TextSize(const std::wstring& text) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(ItemFontInUse()));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(nullptr, dc);
-  return size;
-}
-
 TEST(MenuPopup, TheSystemsMenuLoopMeasuresAndDrawsEveryItemThroughTheEngine) {
   StartMenuSkinEngine();
   recorded = Recorded{};
@@ -149,7 +138,7 @@ TEST(MenuPopup, TheSystemsMenuLoopMeasuresAndDrawsEveryItemThroughTheEngine) {
   for (const Measured& m : {Measured{1, kFolder}, Measured{styles_id, kStyle}, Measured{4, kExit},
                             Measured{18, L"\x0417\x043D\x0430\x0447\x043A\x0438"}}) {
     ASSERT_EQ(recorded.measured.count(m.id), 1u) << m.id;
-    const SIZE text = TextSize(m.text);
+    const SIZE text = TextExtent(ItemFontInUse(), m.text);
     EXPECT_EQ(static_cast<LONG>(recorded.measured[m.id].itemWidth), text.cx + 32) << m.id;
     EXPECT_EQ(static_cast<LONG>(recorded.measured[m.id].itemHeight), text.cy + 8) << m.id;
   }

@@ -314,16 +314,6 @@ MEASUREITEMSTRUCT Measure(HWND window, UINT id, UINT control_type = ODT_MENU) {
   return measure;
 }
 
-SIZE TextSize(HWND window, const std::wstring& text, FontHandle font) {
-  HDC dc = GetDC(window);
-  HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(font));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(window, dc);
-  return size;
-}
-
 TEST_F(MenuRegistration, MeasuringInEveryStyle) {
   EngineWindow window;
   TrayLikeMenu tray;
@@ -331,8 +321,8 @@ TEST_F(MenuRegistration, MeasuringInEveryStyle) {
   MenuSkinWindowProc(window.get(), WM_INITMENU, reinterpret_cast<WPARAM>(tray.menu), 0);
   // Every style's items are in the menu font, the one in use since the start.
   ASSERT_NE(ItemFontInUse(), nullptr);
-  const SIZE folder = TextSize(window.get(), kFolder, ItemFontInUse());
-  const SIZE exit = TextSize(window.get(), kExit, ItemFontInUse());
+  const SIZE folder = TextExtent(ItemFontInUse(), kFolder, window.get());
+  const SIZE exit = TextExtent(ItemFontInUse(), kExit, window.get());
   ASSERT_GT(folder.cx, 40);
   for (int style = 0; style < MENU_SKIN_STYLE_COUNT; ++style) {
     MenuSkinSetStyle(style);
@@ -362,12 +352,12 @@ TEST_F(MenuRegistration, MeasuringABarPopupItemDropsTheAmpersandsAndTheColumn) {
   EngineWindow window(EngineWindow::DefaultProcedure, bar, WS_OVERLAPPEDWINDOW);
   MenuSkinEnable(bar, 1, MENU_MODE_BAR);
   MenuSkinWindowProc(window.get(), WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-  const SIZE plain = TextSize(window.get(), L"\x0424\x0430\x0439\x043B", CurrentMenuSkinStyle().barFont);
+  const SIZE plain = TextExtent(CurrentMenuSkinStyle().barFont, L"\x0424\x0430\x0439\x043B", window.get());
   const MEASUREITEMSTRUCT item = Measure(window.get(), static_cast<UINT>(reinterpret_cast<UINT_PTR>(file)));
   EXPECT_EQ(static_cast<LONG>(item.itemWidth), plain.cx);
   EXPECT_EQ(static_cast<LONG>(item.itemHeight), plain.cy + 8);
   // A bar item without a submenu is measured as a popup item, "&" and all.
-  const SIZE help = TextSize(window.get(), L"&Help", ItemFontInUse());
+  const SIZE help = TextExtent(ItemFontInUse(), L"&Help", window.get());
   EXPECT_EQ(static_cast<LONG>(Measure(window.get(), 12).itemWidth), help.cx + 32);
 }
 

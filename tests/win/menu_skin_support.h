@@ -1,17 +1,20 @@
 #pragma once
-// What the menu skin tests share: the engine started as the program starts it, menus built
-// from tables, a window to receive menu messages, and a memory device context over a
-// 32-bit DIB section pre-filled with a sentinel, whose pixels are read back as 0x00RRGGBB.
-#include <gtest/gtest.h>
+// What the menu skin tests and the dpi_menu helper share: the engine started as the program
+// starts it, menus built from tables, a window to receive menu messages, a memory device
+// context over a 32-bit DIB section pre-filled with a sentinel, whose pixels are read back
+// as 0x00RRGGBB, and a window's picture read through one. Free of the test framework, so
+// that a helper program can use it too.
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "imaging/image_objects.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
+#include "screen_pictures.h"
 
 namespace ekranix::testing {
 
@@ -37,12 +40,7 @@ class Canvas {
  public:
   Canvas(int width, int height, std::uint32_t sentinel = 0x5A3C1E) : width_(width), height_(height) {
     dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = TopDownDibInfo(width, height);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     bits_ = static_cast<std::uint32_t*>(bits);
@@ -63,6 +61,13 @@ class Canvas {
   std::uint32_t at(int x, int y) const {
     GdiFlush();
     return bits_[static_cast<size_t>(y) * width_ + x] & 0xFFFFFF;
+  }
+  // Every pixel as at() reads it, top row first.
+  std::vector<std::uint32_t> pixels() const {
+    GdiFlush();
+    std::vector<std::uint32_t> all(bits_, bits_ + static_cast<size_t>(width_) * height_);
+    for (std::uint32_t& pixel : all) pixel &= 0xFFFFFF;
+    return all;
   }
 
  private:
@@ -175,6 +180,17 @@ inline HICON SolidIcon(COLORREF colour, int size = 16) {
   return icon;
 }
 
+// The extent of `text` in `font` on the device context of `window` (the screen's when none).
+inline SIZE TextExtent(menuskin::FontHandle font, const std::wstring& text, HWND window = nullptr) {
+  HDC dc = GetDC(window);
+  HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(font));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return size;
+}
+
 // A top-level window whose procedure hands every message to the engine first. With
 // WS_VISIBLE it is shown without being activated (an active window makes Wine wait for the
 // window manager when it goes away; there is none on the test display).
@@ -220,26 +236,11 @@ class WindowPicture {
     GetWindowRect(window, &rect);
     width_ = rect.right - rect.left;
     height_ = rect.bottom - rect.top;
-    pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+    const Canvas canvas(width_, height_, 0);  // what BitBlt leaves untouched reads as black
     HDC source = GetWindowDC(window);
-    HDC dc = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, width_, height_, source, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* data = static_cast<const std::uint32_t*>(bits);
-    for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = data[i] & 0xFFFFFF;
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    BitBlt(canvas.dc(), 0, 0, width_, height_, source, 0, 0, SRCCOPY);
     ReleaseDC(window, source);
+    pixels_ = canvas.pixels();
   }
   int width() const { return width_; }
   int height() const { return height_; }

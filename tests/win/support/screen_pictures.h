@@ -1,6 +1,7 @@
 #pragma once
-// Pictures on the Wine screen for the screenshot tests: a window that shows a known
-// picture, the pixels of a bitmap, and what the X server itself says the screen holds.
+// Pictures for the Windows tests and their helpers: a window that shows a known picture, the
+// pixels of a bitmap, what the X server itself says the screen holds, and the header of the
+// 32-bit DIBs they are read through.
 #include <windows.h>
 
 #include <string>
@@ -27,6 +28,10 @@ class PictureWindow {
   Picture picture_;
   HWND window_ = nullptr;
 };
+
+// The header of a top-down 32-bit DIB, width x height: top row first, each pixel 0x00RRGGBB
+// in memory.
+BITMAPINFO TopDownDibInfo(int width, int height);
 
 // A picture with something different in every pixel of a large area: channel ramps and
 // flat blocks (smooth enough for JPEG's subsampled colour).

@@ -57,18 +57,23 @@ LRESULT CALLBACK PictureWindow::Procedure(HWND window, UINT message, WPARAM wpar
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     const Picture& picture = self->picture_;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = TopDownDibInfo(picture.width, picture.height);
     SetDIBitsToDevice(dc, 0, 0, picture.width, picture.height, 0, 0, 0, picture.height, picture.pixels.data(),
                       &info, DIB_RGB_COLORS);
     EndPaint(window, &paint);
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+BITMAPINFO TopDownDibInfo(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  return info;
 }
 
 Picture TestPattern(int width, int height) {
@@ -86,12 +91,7 @@ Picture BitmapPixels(HBITMAP bitmap) {
   BITMAP described{};
   if (GetObjectType(bitmap) != OBJ_BITMAP || !GetObjectW(bitmap, sizeof described, &described)) return picture;
   std::vector<std::uint32_t> data(static_cast<std::size_t>(described.bmWidth) * described.bmHeight);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = described.bmWidth;
-  info.bmiHeader.biHeight = -described.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownDibInfo(described.bmWidth, described.bmHeight);
   HDC dc = CreateCompatibleDC(nullptr);
   const int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(described.bmHeight), data.data(), &info, DIB_RGB_COLORS);
   DeleteDC(dc);
