@@ -100,6 +100,9 @@
 //   pictures                     prints the user's Pictures folder, ending in a backslash
 //   load NAME                    loads a library by its bare name, as a program trusting the
 //                                search order does; prints the file it came from
+//   refusetray MS                a stand-in for the shell's tray window, in front of Wine's,
+//                                that refuses every request; prints "ready", and after MS ms
+//                                "refused ALL ADDS" (all requests, and the adds among them)
 //   slowtray MS                  a stand-in for the shell's tray window, in front of Wine's,
 //                                that hands every request on but answers adds with a refusal
 //                                (a busy shell whose add timed out, yet made the icon); prints
@@ -120,9 +123,10 @@
 #include <string>
 #include <vector>
 
+#include "notification_area.h"
 #include "screen_pictures.h"
-#include "shell_tips.h"
 #include "test_support.h"
+#include "window_events.h"
 
 namespace {
 
@@ -418,22 +422,15 @@ int Type(const Arguments& args) {
 
 // Key presses for the virtual keys args[first...], all down, then up in reverse order.
 bool KeyInputs(const Arguments& args, size_t first, std::vector<INPUT>* inputs) {
-  std::vector<INPUT> downs;
+  std::vector<WORD> keys;
   for (size_t i = first; i < args.size(); ++i) {
     unsigned long long key = 0;
     if (!ParseNumber(args[i], &key) || key == 0 || key > 254) return false;
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = static_cast<WORD>(key);
-    downs.push_back(input);
+    keys.push_back(static_cast<WORD>(key));
   }
-  if (downs.empty()) return false;
-  inputs->insert(inputs->end(), downs.begin(), downs.end());
-  for (size_t i = downs.size(); i-- > 0;) {
-    INPUT up = downs[i];
-    up.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs->push_back(up);
-  }
+  if (keys.empty()) return false;
+  const std::vector<INPUT> press = ekranix::testing::KeyPressInputs(keys);
+  inputs->insert(inputs->end(), press.begin(), press.end());
   return true;
 }
 
@@ -518,72 +515,41 @@ int Shell(const Arguments& args) {
   return Find({L"class:Shell_TrayWnd", args[0]});
 }
 
-// Dispatches this thread's messages for timeout_ms.
-void DispatchMessagesFor(DWORD timeout_ms) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeout_ms) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms - elapsed, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-}
-
 int Hold(const Arguments& args) {
   unsigned long long timeout = 0;
   if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
   const HWND window = CreateWindowExW(0, L"Static", L"ekdriver hold", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                       nullptr, nullptr);
   if (!window) return 1;
-  DispatchMessagesFor(static_cast<DWORD>(timeout));
+  ekranix::testing::PumpMessagesUntil([] { return false; }, static_cast<DWORD>(timeout));  // for the whole time
   DestroyWindow(window);
   return 0;
 }
 
-struct RefusedRequests {
-  int all = 0;
-  int adds = 0;
-};
-RefusedRequests refused;
-
-LRESULT CALLBACK RefusingTrayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COPYDATA) {
-    // The shell library hands each request over as WM_COPYDATA, dwData the NIM_ code.
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-    ++refused.all;
-    if (data && data->dwData == NIM_ADD) ++refused.adds;
-    return FALSE;
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
-}
-
-// A stand-in for the shell's tray window, answering with `procedure`, in front of Wine's for
-// `timeout` ms: prints "ready" once in front. false when it could not get there.
-bool RunStandInTray(WNDPROC procedure, unsigned long long timeout) {
-  WNDCLASSW window_class{};
-  window_class.lpfnWndProc = procedure;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"Shell_TrayWnd";
-  if (!RegisterClassW(&window_class)) return false;
-  const HWND tray = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    window_class.hInstance, nullptr);
-  // The shell library asks for the first window of the class: this one has to be it.
-  if (!tray || FindWindowW(L"Shell_TrayWnd", nullptr) != tray) return false;
-  std::printf("ready\n");
-  std::fflush(stdout);
-  DispatchMessagesFor(static_cast<DWORD>(timeout));
-  DestroyWindow(tray);
-  return true;
-}
-
-int RefuseTray(const Arguments& args) {
+// A stand-in for the shell's tray window in front of Wine's own for args[0] ms (see
+// StandInTray): prints "ready" once in front; when it has gone, "WORD REQUESTS ADDS", the
+// requests it got and the adds among them.
+//   refusetray: it refuses every request.
+//   slowtray: it hands every request on to Wine's tray window but answers the adds with a
+//   refusal, as a busy shell does whose add timed out although it made the icon.
+int RunStandInTray(const Arguments& args, int refuse_first, bool refuse_adds, const char* word) {
   unsigned long long timeout = 0;
   if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
-  if (!RunStandInTray(RefusingTrayProc, timeout)) return 1;
-  std::printf("refused %d %d\n", refused.all, refused.adds);
+  int requests = 0, adds = 0;
+  {
+    const ekranix::testing::StandInTray tray(refuse_first, refuse_adds);
+    if (!tray.InFront()) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ekranix::testing::PumpMessagesUntil([] { return false; }, static_cast<DWORD>(timeout));  // for the whole time
+    requests = tray.requests();
+    adds = tray.adds();
+  }
+  std::printf("%s %d %d\n", word, requests, adds);
   return 0;
 }
+int RefuseTray(const Arguments& args) { return RunStandInTray(args, -1, false, "refused"); }
+int SlowTray(const Arguments& args) { return RunStandInTray(args, 0, true, "passed"); }
 
 // --- Pictures: what the screen shows, and what it should show --------------------------
 
@@ -1076,42 +1042,6 @@ int Load(const Arguments& args) {
   GetModuleFileNameW(library, path, MAX_PATH);
   std::printf("%s\n", Utf8(path).c_str());
   FreeLibrary(library);
-  return 0;
-}
-
-// slowtray MS: a stand-in for the shell's tray window, in front of Wine's own, that hands
-// every request on to Wine's tray window but answers the adds with a refusal, as a busy
-// shell does whose add timed out although it made the icon. Prints "ready" once in front;
-// after MS ms it goes and prints "passed ALL ADDS".
-struct PassedRequests {
-  HWND real = nullptr;
-  int all = 0;
-  int adds = 0;
-};
-PassedRequests passed;
-
-LRESULT CALLBACK SlowTrayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COPYDATA) {
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-    ++passed.all;
-    DWORD_PTR answer = FALSE;
-    if (data && passed.real)
-      SendMessageTimeoutW(passed.real, WM_COPYDATA, wparam, lparam, SMTO_ABORTIFHUNG, 10000, &answer);
-    if (data && data->dwData == NIM_ADD) {
-      ++passed.adds;
-      return FALSE;
-    }
-    return static_cast<LRESULT>(answer);
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
-}
-
-int SlowTray(const Arguments& args) {
-  unsigned long long timeout = 0;
-  if (args.size() != 1 || !ParseNumber(args[0], &timeout)) return 2;
-  passed.real = FindWindowW(L"Shell_TrayWnd", nullptr);  // Wine's, before the stand-in is made
-  if (!passed.real || !RunStandInTray(SlowTrayProc, timeout)) return 1;
-  std::printf("passed %d %d\n", passed.all, passed.adds);
   return 0;
 }
 

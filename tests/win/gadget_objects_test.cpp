@@ -35,13 +35,6 @@ class GadgetObjectsTest : public ::testing::Test {
     FreeAllFontObjects();
     EventsUntilMarker(nullptr);
   }
-  // A rectangle in the window's client coordinates.
-  RECT ClientRectOf(HWND control) const {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-  }
   void Show() {
     HideWindowObject(0, 0);
     SetForegroundWindow(window_);
@@ -209,7 +202,7 @@ TEST_F(GadgetObjectsTest, SpinSplitsItsRectangleIntoTextBoxAndArrows) {
   GetClassNameW(arrows, class_name, 32);
   EXPECT_STREQ(class_name, UPDOWN_CLASSW);
   EXPECT_EQ(AsWindow(SendMessageW(arrows, UDM_GETBUDDY, 0, 0)), box);
-  const RECT box_rect = ClientRectOf(box), arrows_rect = ClientRectOf(arrows);
+  const RECT box_rect = ChildRectIn(window_, box), arrows_rect = ChildRectIn(window_, arrows);
   EXPECT_EQ(box_rect.left, 265);
   EXPECT_EQ(box_rect.top, 105);
   EXPECT_EQ(box_rect.right - box_rect.left, 30);

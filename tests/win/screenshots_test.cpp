@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "runtime/dates.h"
 #include "runtime/tray_icons.h"
 #include "runtime/wide_text.h"
+#include "notification_area.h"
 #include "runtime/window_objects.h"
 #include "screen_pictures.h"
 #include "test_support.h"
@@ -53,19 +55,8 @@ class ShotFolder {
   }
   ShotFolder(const ShotFolder&) = delete;
   ShotFolder& operator=(const ShotFolder&) = delete;
-  const std::wstring& wide() const { return path_; }
   const std::wstring& text() const { return path_; }  // with its final backslash
-  std::vector<std::wstring> Files() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-  }
+  std::vector<std::wstring> Files() const { return FilesIn(path_); }
   Bytes Read(const std::wstring& name) const { return ReadWholeFileBytes(path_ + name); }
 
  private:
@@ -287,7 +278,7 @@ TEST_F(ScreenshotsTest, VisibleWindowRect_OfAFramedWindowHoldsItsFrame) {
 
 TEST_F(ScreenshotsTest, CaptureActiveWindow_SavesTheForegroundWindowKeptAsImage1) {
   // Image 1 starts as the tray icon's picture, as in the program.
-  ASSERT_NE(imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size), 0);
+  ASSERT_NE(CatchTrayPicture(), 0);
   const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
   ASSERT_EQ(GetForegroundWindow(), shown.handle());
   ShotFolder folder;
@@ -385,25 +376,12 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_OfAMinimizedWindow_ShootsNothing) {
   EXPECT_EQ(LastGrab().bitmap, 0) << "nothing was grabbed";
 }
 
-// Whether the notification area shows icon `number` of a window: changing an icon that is
-// not there fails.
-bool TrayIconIsShown(HWND owner, int number, HICON any_icon) {
-  NOTIFYICONDATAW data{};
-  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  data.hWnd = owner;
-  data.uID = static_cast<UINT>(number);
-  data.uFlags = NIF_ICON;
-  data.hIcon = any_icon;
-  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
-}
-
 // Image 1 is the tray icon's picture until the first window shot replaces it. The icon in
 // the notification area must outlive that: after a shell restart it is added again.
 TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
   const HWND owner = reinterpret_cast<HWND>(runtime::OpenWindowObject(3, 0, 0, 100, 50, "owner", 0x10000000));
   ASSERT_NE(owner, nullptr);
-  const std::intptr_t picture =
-      imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size);
+  const std::intptr_t picture = CatchTrayPicture();
   ASSERT_NE(picture, 0);
   const auto probe = reinterpret_cast<HICON>(
       imaging::CatchIconImage(9, ekranix::resources::kAboutIcon.data, ekranix::resources::kAboutIcon.size));
@@ -426,11 +404,7 @@ TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
   }
   EXPECT_NE(imaging::ImageObjectHandle(1), picture);  // image 1 holds the window now
   // The shell restarts: the icon is gone from it, and the broadcast asks for it again.
-  NOTIFYICONDATAW data{};
-  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  data.hWnd = owner;
-  data.uID = 1;
-  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+  ASSERT_TRUE(DropTrayIconFromShell(owner, 1));
   ASSERT_FALSE(TrayIconIsShown(owner, 1, probe));
   SendMessageW(owner, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   // With the camera, as before.
@@ -443,6 +417,18 @@ TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
 // The settings window, hidden, whose gadgets the commands read.
 class ScreenshotCommandsTest : public ScreenshotsTest {
  protected:
+  // A format option and the extension and format of the file a shot gets with it.
+  struct FormatOption {
+    int option;
+    const char* extension;
+    imaging::ImageFormatTag tag;
+  };
+  static constexpr FormatOption kFormatOptions[] = {
+      {GADGET_BMP, ".BMP", imaging::IMAGE_FORMAT_BMP},
+      {GADGET_JPEG, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
+      {GADGET_PNG, ".PNG", imaging::IMAGE_FORMAT_PNG},
+  };
+
   void SetUp() override {
     BuildSettingsWindow();
     ASSERT_NE(runtime::WindowObjectHandle(SETTINGS_WINDOW), 0);
@@ -467,17 +453,9 @@ class ScreenshotCommandsTest : public ScreenshotsTest {
 };
 
 TEST_F(ScreenshotCommandsTest, ShootWholeScreen_NamesTheFileByFolderTimeAndFormat) {
-  const struct {
-    int option;
-    const char* extension;
-    imaging::ImageFormatTag tag;
-  } cases[] = {
-      {GADGET_BMP, ".BMP", imaging::IMAGE_FORMAT_BMP},
-      {GADGET_JPEG, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
-      {GADGET_PNG, ".PNG", imaging::IMAGE_FORMAT_PNG},
-      {0, "", imaging::IMAGE_FORMAT_BMP},
-  };
-  for (const auto& c : cases) {
+  std::vector<FormatOption> cases(std::begin(kFormatOptions), std::end(kFormatOptions));
+  cases.push_back({0, "", imaging::IMAGE_FORMAT_BMP});  // no option selected
+  for (const FormatOption& c : cases) {
     SCOPED_TRACE(c.option);
     ShotFolder folder;
     SetGadgets(c.option, folder.text(), 85);
@@ -568,7 +546,7 @@ TEST_F(ScreenshotCommandsTest, AFolderThatDoesNotExist_GivesNoFile) {
   ShootWholeScreen();
   EXPECT_NE(LastGrab().bitmap, 0);  // the screen was copied all the same
   EXPECT_TRUE(folder.Files().empty());
-  EXPECT_EQ(GetFileAttributesW((folder.wide() + L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((folder.text() + L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ScreenshotCommandsTest, JpegQualityComesFromTheSpin) {
@@ -591,16 +569,7 @@ TEST_F(ScreenshotCommandsTest, JpegQualityComesFromTheSpin) {
 TEST_F(ScreenshotCommandsTest, ShootActiveWindow_SavesTheForegroundWindowInTheChosenFormat) {
   const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
   ASSERT_EQ(GetForegroundWindow(), shown.handle());
-  const struct {
-    int option;
-    const char* extension;
-    imaging::ImageFormatTag tag;
-  } cases[] = {
-      {GADGET_BMP, ".BMP", imaging::IMAGE_FORMAT_BMP},
-      {GADGET_PNG, ".PNG", imaging::IMAGE_FORMAT_PNG},
-      {GADGET_JPEG, ".JPEG", imaging::IMAGE_FORMAT_JPEG},
-  };
-  for (const auto& c : cases) {
+  for (const FormatOption& c : kFormatOptions) {
     SCOPED_TRACE(c.extension);
     ShotFolder folder;
     SetGadgets(c.option, folder.text(), 95);

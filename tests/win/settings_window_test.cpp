@@ -16,14 +16,13 @@
 #include "app/screenshots.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
-#include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "integration/registry.h"
+#include "notification_area.h"
 #include "runtime/shell_utilities.h"
 #include "runtime/tray_icons.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
-#include "shell_tips.h"
 #include "test_support.h"
 #include "window_events.h"
 
@@ -116,12 +115,6 @@ class SettingsWindowTest : public ::testing::Test {
     DeleteRunValue();
   }
   HWND Gadget(int number) const { return GetDlgItem(window_, number); }
-  RECT ClientRectOf(HWND control) const {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-  }
   void Show() {
     ShowSettingsWindow();
     SetForegroundWindow(window_);
@@ -209,7 +202,7 @@ TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi)
       EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK, LONG(e.buttonType));
     }
     EXPECT_EQ(WindowText(control), e.text);
-    const RECT rect = ClientRectOf(control);
+    const RECT rect = ChildRectIn(window_, control);
     EXPECT_EQ(rect.left, e.x);
     EXPECT_EQ(rect.top, e.y);
     EXPECT_EQ(rect.right - rect.left, e.width);
@@ -222,7 +215,7 @@ TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi)
       SendMessageW(arrows, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
       EXPECT_EQ(minimum, 1);
       EXPECT_EQ(maximum, 100);
-      const RECT arrows_rect = ClientRectOf(arrows);
+      const RECT arrows_rect = ChildRectIn(window_, arrows);
       EXPECT_EQ(arrows_rect.left, 295);
       EXPECT_EQ(arrows_rect.top, 105);
       EXPECT_EQ(arrows_rect.right - arrows_rect.left, 10);
@@ -308,7 +301,7 @@ TEST_F(SettingsWindowTest, ClickedOptionsEnableTheQualityForJpegOnly) {
   for (const Step& step : {Step{5, true}, Step{6, false}, Step{5, true}, Step{4, false}}) {
     SCOPED_TRACE("option " + std::to_string(step.option));
     // The radio circle sits at the option's left end.
-    const RECT rect = ClientRectOf(Gadget(step.option));
+    const RECT rect = ChildRectIn(window_, Gadget(step.option));
     ASSERT_TRUE(ClickGadgetAndRunActions(step.option, -(rect.right - rect.left) / 2 + 6));
     EXPECT_EQ(ReadGadgetState(step.option), 1);
     EXPECT_EQ(IsWindowEnabled(Gadget(7)) != FALSE, step.qualityEnabled);
@@ -417,19 +410,6 @@ TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakes
   RemoveDirectoryW(stored.c_str());
 }
 
-// The files a folder holds, by name.
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  while (FindNextFileW(search, &found));
-  FindClose(search);
-  return names;
-}
-
 // A folder whose name Windows-1251 cannot hold, chosen in the real folder browser, goes
 // into the box letter for letter, and PrintScreen's command writes into it.
 TEST_F(SettingsWindowTest, FolderOfAnyNameChosenInTheBrowser_ReceivesTheShots_InItsOwnSession) {
@@ -499,8 +479,7 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
 TEST_F(SettingsWindowTest, ClosingWithAFolderOfAnyName_KeepsItOrSaysItCannotBeKept) {
   InitTrayIcons();
   ekranix::imaging::InitImageObjects();
-  const std::intptr_t icon =
-      ekranix::imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data, ekranix::resources::kCameraIcon.size);
+  const std::intptr_t icon = CatchTrayPicture();
   ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), icon, 30000), 0);
   const std::wstring existing = TemporaryDirectory() + L"Ekranix box \x622A\x56FE Jos\x00E9";
   ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
@@ -645,7 +624,7 @@ TEST_F(SettingsWindowTest, AKeyThatCannotBeHad_GetsItsNoteUnderTheKeyLabels_AndO
       if (!control) continue;
       EXPECT_EQ(ClassOf(control), L"Static");
       EXPECT_EQ(WindowText(control), WideFromText(KeyNotTakenNote(note.activeWindowKey)));
-      const RECT rect = ClientRectOf(control);
+      const RECT rect = ChildRectIn(window_, control);
       EXPECT_EQ(rect.left, 10);
       EXPECT_EQ(rect.top, note.y);
       EXPECT_EQ(rect.right - rect.left, 360);
@@ -655,8 +634,8 @@ TEST_F(SettingsWindowTest, AKeyThatCannotBeHad_GetsItsNoteUnderTheKeyLabels_AndO
                 reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
       EXPECT_LE(TextWidthIn(control), rect.right - rect.left);
       // Between the key labels and the autostart box, on none of them.
-      EXPECT_GE(rect.top, ClientRectOf(Gadget(13)).bottom);
-      EXPECT_LE(rect.bottom, ClientRectOf(Gadget(GADGET_AUTOSTART)).top);
+      EXPECT_GE(rect.top, ChildRectIn(window_, Gadget(13)).bottom);
+      EXPECT_LE(rect.bottom, ChildRectIn(window_, Gadget(GADGET_AUTOSTART)).top);
     }
   }
 }

@@ -12,12 +12,10 @@
 
 #include "app/app_state.h"
 #include "app/shot_failures.h"
-#include "embedded_icons.h"
-#include "imaging/image_objects.h"
+#include "notification_area.h"
 #include "runtime/tray_icons.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
-#include "shell_tips.h"
 #include "test_support.h"
 #include "window_events.h"
 
@@ -29,24 +27,15 @@ namespace {
 
 class ShotFailuresTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    InitWindowLayer();
-    InitTrayIcons();
-    ekranix::imaging::InitImageObjects();
-  }
   void SetUp() override {
-    window_ = reinterpret_cast<HWND>(OpenWindowObject(0, 0, 0, 200, 100, "failures test", WINDOW_INVISIBLE));
+    const TrayIconOwner owner = OpenTrayIconOwner("failures test");
+    window_ = owner.window;
     ASSERT_NE(window_, nullptr);
-    const std::intptr_t icon = ekranix::imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data,
-                                                                 ekranix::resources::kCameraIcon.size);
-    ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), icon, 30000,
+    ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), owner.icon, 30000,
                                           "Ekranix v1.0"),
               0);
   }
-  void TearDown() override {
-    RemoveAllTrayIcons();
-    CloseAllWindowObjects();
-  }
+  void TearDown() override { CloseTrayIconOwner(); }
 
   // Waits for the shell's balloon with the failure's text; its window.
   static HWND BalloonOf(const ShotFailure& failure) {

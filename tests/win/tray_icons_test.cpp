@@ -9,11 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "embedded_icons.h"
-#include "imaging/image_objects.h"
+#include "notification_area.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
-#include "shell_tips.h"
 #include "test_support.h"
 #include "window_events.h"
 
@@ -40,44 +38,26 @@ std::wstring ShownTipText(bool balloon) {
 
 class TrayIconsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    InitWindowLayer();
-    InitTrayIcons();
-    ekranix::imaging::InitImageObjects();
-  }
   void SetUp() override {
-    window_ = reinterpret_cast<HWND>(OpenWindowObject(0, 0, 0, 200, 100, "tray test", WINDOW_INVISIBLE));
+    const TrayIconOwner owner = OpenTrayIconOwner("tray test");
+    window_ = owner.window;
+    icon_ = owner.icon;
     ASSERT_NE(window_, nullptr);
-    icon_ = ekranix::imaging::CatchIconImage(1, ekranix::resources::kCameraIcon.data,
-                                             ekranix::resources::kCameraIcon.size);
     ASSERT_NE(icon_, 0);
   }
-  void TearDown() override {
-    RemoveAllTrayIcons();
-    CloseAllWindowObjects();
-  }
+  void TearDown() override { CloseTrayIconOwner(); }
 
   std::intptr_t Window() const { return reinterpret_cast<std::intptr_t>(window_); }
 
-  // Still in the notification area? Changing an icon that is not there fails.
-  bool IconIsShown(int number, HWND owner = nullptr) {
-    NOTIFYICONDATAW data{};
-    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    data.hWnd = owner ? owner : window_;
-    data.uID = static_cast<UINT>(number);
-    data.uFlags = NIF_ICON;
-    data.hIcon = reinterpret_cast<HICON>(icon_);
-    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  // Still in the notification area?
+  bool IconIsShown(int number, HWND owner = nullptr) const {
+    return TrayIconIsShown(owner ? owner : window_, number, reinterpret_cast<HICON>(icon_));
   }
 
   // Takes an icon out of the notification area behind the module's back, as a shell
   // restart does.
   void DropFromShell(int number, HWND owner) {
-    NOTIFYICONDATAW data{};
-    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    data.hWnd = owner;
-    data.uID = static_cast<UINT>(number);
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    ASSERT_TRUE(DropTrayIconFromShell(owner, number));
     ASSERT_FALSE(IconIsShown(number, owner));
   }
 
@@ -278,57 +258,16 @@ TEST_F(TrayIconsTest, BalloonIsDownWhenTheShellReportsItClosed) {
   }
 }
 
-// A stand-in for the shell's tray window, in front of Wine's (the shell library talks to the
-// first window of the class): it refuses the first `refusals` requests, as a shell that has
-// just restarted may, and hands the others on to Wine's tray window.
-class RefusingTray {
- public:
-  explicit RefusingTray(int refusals) {
-    refusals_left_ = refusals;
-    real_ = FindWindowW(L"Shell_TrayWnd", nullptr);
-    WNDCLASSW window_class{};
-    window_class.lpfnWndProc = Procedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"Shell_TrayWnd";
-    RegisterClassW(&window_class);
-    window_ = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              window_class.hInstance, nullptr);
-  }
-  ~RefusingTray() {
-    DestroyWindow(window_);
-    UnregisterClassW(L"Shell_TrayWnd", GetModuleHandleW(nullptr));
-  }
-  bool InFront() const { return real_ && window_ && FindWindowW(L"Shell_TrayWnd", nullptr) == window_; }
-  static int Refused() { return refused_; }
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message != WM_COPYDATA) return DefWindowProcW(window, message, wparam, lparam);
-    if (refusals_left_ > 0) {
-      --refusals_left_;
-      ++refused_;
-      return FALSE;
-    }
-    DWORD_PTR answer = FALSE;
-    SendMessageTimeoutW(real_, WM_COPYDATA, wparam, lparam, SMTO_ABORTIFHUNG, 10000, &answer);
-    return static_cast<LRESULT>(answer);
-  }
-  static inline HWND real_ = nullptr;
-  static inline int refusals_left_ = 0;
-  static inline int refused_ = 0;
-  HWND window_ = nullptr;
-};
-
 // After a shell restart the icon is added again as at the start: a shell that refuses at
 // first is asked again until it takes the icon.
 TEST_F(TrayIconsTest, ShellRestartAddsTheIconAgainUntilTheShellTakesIt) {
   ASSERT_NE(AddTrayIconWhenShellIsReady(1, Window(), icon_, 30000), 0);
   DropFromShell(1, window_);
   {
-    const RefusingTray tray(5);
+    const StandInTray tray(5, false);  // as a shell that has just restarted may
     ASSERT_TRUE(tray.InFront());
     SendMessageW(window_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    EXPECT_EQ(RefusingTray::Refused(), 5);
+    EXPECT_EQ(tray.refused(), 5);
   }
   EXPECT_TRUE(IconIsShown(1));
 }

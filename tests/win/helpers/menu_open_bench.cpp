@@ -24,10 +24,10 @@
 
 #include "app/menu_style.h"
 #include "app/tray_menu.h"
-#include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "menuskin/menu_registration.h"
 #include "menuskin/skin_style.h"
+#include "notification_area.h"
 #include "runtime/popup_menus.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   runtime::SetWindowHook(BenchHook);
   app::LoadMenuIcons();
   app::BuildTrayMenu();
-  const std::intptr_t picture = imaging::CatchIconImage(1, resources::kCameraIcon.data, resources::kCameraIcon.size);
+  const std::intptr_t picture = ekranix::testing::CatchTrayPicture();
   if (!window || !runtime::AddTrayIconWhenShellIsReady(1, window, picture, 30000)) {
     std::fprintf(stderr, "menu_open_bench: no tray icon\n");
     return 1;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "window_events.h"
+
 int main(int argc, char** argv) {
   int first = 1;
   long repeat = 1;
@@ -17,20 +19,9 @@ int main(int argc, char** argv) {
     first = 3;
   }
   if (argc <= first || repeat < 1) return 2;
-  std::vector<INPUT> inputs;
-  for (int i = first; i < argc; ++i) {
-    INPUT down{};
-    down.type = INPUT_KEYBOARD;
-    down.ki.wVk = static_cast<WORD>(std::strtol(argv[i], nullptr, 10));
-    inputs.push_back(down);
-  }
-  const INPUT held = inputs.back();
-  for (long n = 1; n < repeat; ++n) inputs.push_back(held);
-  for (int i = argc - 1; i >= first; --i) {
-    INPUT up = inputs[i - first];
-    up.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(up);
-  }
+  std::vector<WORD> keys;
+  for (int i = first; i < argc; ++i) keys.push_back(static_cast<WORD>(std::strtol(argv[i], nullptr, 10)));
+  std::vector<INPUT> inputs = ekranix::testing::KeyPressInputs(keys, static_cast<int>(repeat));
   const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   return sent == inputs.size() ? 0 : 1;
 }

@@ -11,37 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "test_support.h"
+#include "window_events.h"
 
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  while (FindNextFileW(search, &found));
-  FindClose(search);
-  return names;
-}
-
-void Press(const std::vector<WORD>& keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT down{};
-    down.type = INPUT_KEYBOARD;
-    down.ki.wVk = key;
-    inputs.push_back(down);
-  }
-  for (size_t i = keys.size(); i-- > 0;) {
-    INPUT up = inputs[i];
-    up.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(up);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-}  // namespace
+using ekranix::testing::FilesIn;
+using ekranix::testing::PressKeys;
 
 int main() {
   int count = 0;
@@ -59,7 +33,7 @@ int main() {
     Sleep(700);
     LARGE_INTEGER start, now;
     QueryPerformanceCounter(&start);
-    Press(keys);
+    PressKeys(keys);
     bool done = false;
     while (!done) {
       QueryPerformanceCounter(&now);

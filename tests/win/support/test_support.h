@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ekranix::testing {
 
@@ -60,5 +61,9 @@ std::string ReadFileBytes(const std::wstring& path);
 
 // Makes the file (or empties it) and writes bytes into it; false unless all were written.
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
+// The names of the files (not of the folders) that a folder holds, in the order the system
+// lists them; the folder's path may end in a backslash or not. Empty when there is no folder.
+std::vector<std::wstring> FilesIn(const std::wstring& folder);
 
 }  // namespace ekranix::testing

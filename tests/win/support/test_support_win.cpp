@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/scoped_win.h"
+
 namespace ekranix::testing {
 
 std::string EnvText(const char* name) {
@@ -233,6 +235,19 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   const bool all = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                    written == bytes.size();
   return CloseHandle(file) && all;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  const bool ends_in_separator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+  WIN32_FIND_DATAW found;
+  const runtime::ScopedFileSearch search(
+      FindFirstFileW((folder + (ends_in_separator ? L"*" : L"\\*")).c_str(), &found));
+  if (!search) return names;
+  do
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  while (FindNextFileW(search.Get(), &found));
+  return names;
 }
 
 }  // namespace ekranix::testing

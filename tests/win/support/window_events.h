@@ -32,12 +32,17 @@ std::vector<SeenEvent> EventsUntilMarker(HWND window, bool* complete = nullptr, 
 // How many of the events have this kind (and, when object >= 0, this object number).
 int CountEvents(const std::vector<SeenEvent>& events, int kind, int object = -1);
 
-// Real input. PressKeys holds the keys down in order and lets them go in reverse order,
-// through SendInput (it reaches the foreground window's focus). ClickScreen moves the X
-// pointer to a screen point and clicks the left button there (xdotool).
+// Real input. KeyPressInputs are the inputs of a key press: the keys down in order (the last
+// one `repeats` times, as the keyboard's auto-repeat sends a held key), then up in reverse
+// order. PressKeys sends those of one press in one SendInput call (it reaches the foreground
+// window's focus). ClickScreen moves the X pointer to a screen point and clicks the left
+// button there (xdotool).
+std::vector<INPUT> KeyPressInputs(const std::vector<WORD>& keys, int repeats = 1);
 bool PressKeys(const std::vector<WORD>& keys);
 bool ClickScreen(POINT point);
 // The centre of a window's rectangle moved by (dx, dy), in screen coordinates.
 POINT ScreenPointIn(HWND window, int dx = 0, int dy = 0);
+// The rectangle of `child` in the client coordinates of `parent`.
+RECT ChildRectIn(HWND parent, HWND child);
 
 }  // namespace ekranix::testing

@@ -56,7 +56,7 @@ int CountEvents(const std::vector<SeenEvent>& events, int kind, int object) {
   return count;
 }
 
-bool PressKeys(const std::vector<WORD>& keys) {
+std::vector<INPUT> KeyPressInputs(const std::vector<WORD>& keys, int repeats) {
   std::vector<INPUT> inputs;
   for (const WORD key : keys) {
     INPUT down{};
@@ -64,6 +64,8 @@ bool PressKeys(const std::vector<WORD>& keys) {
     down.ki.wVk = key;
     inputs.push_back(down);
   }
+  if (!inputs.empty())
+    for (int n = 1; n < repeats; ++n) inputs.push_back(inputs[keys.size() - 1]);
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
     INPUT up{};
     up.type = INPUT_KEYBOARD;
@@ -71,6 +73,11 @@ bool PressKeys(const std::vector<WORD>& keys) {
     up.ki.dwFlags = KEYEVENTF_KEYUP;
     inputs.push_back(up);
   }
+  return inputs;
+}
+
+bool PressKeys(const std::vector<WORD>& keys) {
+  std::vector<INPUT> inputs = KeyPressInputs(keys);
   return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
@@ -84,6 +91,13 @@ POINT ScreenPointIn(HWND window, int dx, int dy) {
   RECT rect{};
   GetWindowRect(window, &rect);
   return POINT{(rect.left + rect.right) / 2 + dx, (rect.top + rect.bottom) / 2 + dy};
+}
+
+RECT ChildRectIn(HWND parent, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
 }
 
 }  // namespace ekranix::testing
