@@ -448,6 +448,42 @@ program_wait_hook() {
 
 # --- Screenshot files ---------------------------------------------------------------------
 
+# shots_folder EKRANTYPE: an empty folder for the shots, $shots, and the preference file
+# naming it, with the format EKRANTYPE (0 BMP, 1 JPEG, 2 PNG) and JPEG quality 85.
+shots_folder() {
+  shots="$work/shots"
+  mkdir -p "$shots"
+  write_shot_settings "$(windows_path "$shots")\\" "$1" 85
+}
+# shots_start EKRANTYPE: the desktop's shell, the known picture on the screen (written to
+# $work/picture.png), shots_folder EKRANTYPE, and the program started and holding both
+# hotkeys; $screen is the file the screen is read back into.
+shots_start() {
+  desktop_shell
+  show_known_picture "$work/picture.png"
+  shots_folder "$1"
+  screen="$work/screen.png"
+  program_start_shooting
+}
+
+# show_window NAME COMMAND...: a driver window titled NAME in front (COMMAND is the driver's
+# show or showin with its arguments) until it is closed or the script ends; sets left top
+# right bottom, its rectangle on the screen.
+show_window() {
+  local name=$1
+  shift
+  wine "$EKRANIX_DRIVER" "$@" "$name" </dev/null >"$work/$name" 2>/dev/null &
+  at_exit "driver post 'title:$name' 0x10 0 0 >/dev/null 2>&1"
+  wait_for 20000 "the window $name did not show" grep -q ground "$work/$name"
+  read -r left top right bottom where <<<"$(tr -d '\r' <"$work/$name")"
+  [ "${where:-}" = foreground ] || fail "the window $name is not in front: $(cat "$work/$name")"
+}
+# close_window NAME: closes the window show_window made and waits until it is gone.
+close_window() {
+  driver post "title:$1" 0x10 0 0 >/dev/null
+  wait_for 10000 "the window $1 did not close" bash -c "! wine '$EKRANIX_DRIVER' find 'title:$1' >/dev/null 2>&1 </dev/null"
+}
+
 # shots_wait FOLDER [COUNT] [MS]: waits for COUNT (default 1) complete files in a Unix
 # folder; prints their names.
 shots_wait() { driver complete "$(windows_path "$1")" "${3:-30000}" "${2:-1}"; }

@@ -11,13 +11,7 @@
 # EKRANIX_EXE may name another build of the program (an unpacked release, say).
 . "$(dirname "$0")/lib.sh"
 
-desktop_shell
-show_known_picture "$work/picture.png"
-shots="$work/shots"
-mkdir -p "$shots"
-screen="$work/screen.png"
-write_shot_settings "$(windows_path "$shots")\\" 0 85
-program_start_shooting
+shots_start 0
 width=1920
 height=1080
 
@@ -58,11 +52,7 @@ for format in JPEG PNG; do
 done
 
 # 3. Ctrl+PrintScreen with a known window in front (PNG is still chosen).
-wine "$EKRANIX_DRIVER" show 120 640 517 333 "Known window" </dev/null >"$work/shown" 2>/dev/null &
-at_exit 'driver post "title:Known window" 0x10 0 0 >/dev/null 2>&1'
-wait_for 20000 "the known window did not show" grep -q ground "$work/shown"
-read -r left top right bottom where <<<"$(tr -d '\r' <"$work/shown")"
-[ "${where:-}" = foreground ] || fail "the known window is not in front: $(cat "$work/shown")"
+show_window "Known window" show 120 640 517 333
 press 17 44
 names=$(shots_wait "$shots") || fail "no file after Ctrl+PrintScreen"
 screen_now "$screen"

@@ -7,9 +7,7 @@
 . "$(dirname "$0")/lib.sh"
 
 desktop_shell
-shots="$work/shots"
-mkdir -p "$shots"
-write_shot_settings "$(windows_path "$shots")\\" 0 85
+shots_folder 0
 program_start_shooting
 first_window=$program_window
 icons=$(tray_icon_count)

@@ -54,14 +54,18 @@ IFS=$'\t' read -r now _ <<<"$(driver balloon 0)"
 echo "the same failure again raised no second balloon; then a shot into a good folder was written"
 program_exit
 
-# 2. Writes that fail half-way. A 1920 x 1080 BMP has 6 MB.
-full_case() {
-  local folder=$1 expect=$2 what=$3
-  write_shot_settings "$(windows_path "$folder")\\" 0 85
+# failed_shot FOLDER TEXT WHAT: PrintScreen with the program shooting into FOLDER: a balloon
+# names the folder and says TEXT, and FOLDER stays empty (else WHAT left what it holds).
+# Sets said, the balloon's text.
+failed_shot() {
+  local line
   press 44
-  balloon_saying "$(windows_path "$folder")" "$expect" >/dev/null
-  [ -z "$(ls -A "$folder")" ] || fail "$what left $(ls -l "$folder")"
+  line=$(balloon_saying "$(windows_path "$1")\\" "$2")
+  [ -z "$(ls -A "$1")" ] || fail "$3 left $(ls -l "$1")"
+  said=$(cut -f3 <<<"$line")
 }
+
+# 2. Writes that fail half-way. A 1920 x 1080 BMP has 6 MB.
 limited="$work/limited"
 mkdir -p "$limited"
 write_shot_settings "$(windows_path "$limited")\\" 0 85
@@ -74,11 +78,9 @@ ulimit -S -f unlimited
 trap - XFSZ
 program_find_window
 wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken 0 44
-press 44
-line=$(balloon_saying "$(windows_path "$limited")\\" "Не удалось записать файл")
-[ -z "$(ls -A "$limited")" ] || fail "the write cut by the file-size limit left $(ls -l "$limited")"
+failed_shot "$limited" "Не удалось записать файл" "the write cut by the file-size limit"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the file-size limit"
-echo "a write cut at the file-size limit left no file: \"$(cut -f3 <<<"$line")\""
+echo "a write cut at the file-size limit left no file: \"$said\""
 program_exit
 
 small="$work/small"
@@ -87,19 +89,15 @@ if mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
   at_exit "umount '$small'"
   write_shot_settings "$(windows_path "$small")\\" 0 85
   program_start_shooting
-  press 44
-  line=$(balloon_saying "$(windows_path "$small")\\" "Нет места на диске")
-  [ -z "$(ls -A "$small")" ] || fail "the write on the full file system left $(ls -l "$small")"
-  echo "a write on a full file system of 1 MiB left no file: \"$(cut -f3 <<<"$line")\""
+  failed_shot "$small" "Нет места на диске" "the write on the full file system"
+  echo "a write on a full file system of 1 MiB left no file: \"$said\""
   program_exit
 
   # 3. A folder that cannot be written.
   mount -o remount,ro "$small" || fail "cannot make the small file system read-only"
   program_start_shooting
-  press 44
-  line=$(balloon_saying "$(windows_path "$small")\\" "Нет доступа к папке")
-  [ -z "$(ls -A "$small")" ] || fail "the read-only folder holds $(ls -l "$small")"
-  echo "a shot into a read-only folder: \"$(cut -f3 <<<"$line")\""
+  failed_shot "$small" "Нет доступа к папке" "the shot into the read-only folder"
+  echo "a shot into a read-only folder: \"$said\""
   program_exit
 else
   echo "(no tmpfs can be mounted here: the full and the read-only file system are not tried)"

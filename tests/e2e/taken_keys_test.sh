@@ -12,9 +12,7 @@
 . "$(dirname "$0")/lib.sh"
 
 desktop_shell
-shots="$work/shots"
-mkdir -p "$shots"
-write_shot_settings "$(windows_path "$shots")\\" 0 85
+shots_folder 0
 holder_start 0:44 2:44 4:44  # hotkeys 1, 2 and 3
 program_start
 program_wait_hook "$shots"
@@ -22,11 +20,7 @@ from=$(holder_lines)
 
 # A known window in front, for Ctrl+PrintScreen; its shot is also the marker that says the
 # program has answered every key pressed before it (it answers them in order).
-wine "$EKRANIX_DRIVER" show 200 300 400 250 "Known window" </dev/null >"$work/shown" 2>/dev/null &
-at_exit 'driver post "title:Known window" 0x10 0 0 >/dev/null 2>&1'
-wait_for 20000 "the known window did not show" grep -q ground "$work/shown"
-read -r left top right bottom where <<<"$(tr -d '\r' <"$work/shown")"
-[ "${where:-}" = foreground ] || fail "the known window is not in front: $(cat "$work/shown")"
+show_window "Known window" show 200 300 400 250
 window_size="$((right - left))x$((bottom - top))"
 window_shot() {
   local name

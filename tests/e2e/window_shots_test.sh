@@ -11,29 +11,8 @@
 # Ctrl+PrintScreen has its file, the window shot is over.
 . "$(dirname "$0")/lib.sh"
 
-desktop_shell
-show_known_picture "$work/picture.png"
-shots="$work/shots"
-mkdir -p "$shots"
-screen="$work/screen.png"
-write_shot_settings "$(windows_path "$shots")\\" 2 85
-program_start_shooting
+shots_start 2
 
-# show_window NAME COMMAND...: a driver window in front (show or showin), until the end;
-# sets left top right bottom.
-show_window() {
-  local name=$1
-  shift
-  wine "$EKRANIX_DRIVER" "$@" "$name" </dev/null >"$work/$name" 2>/dev/null &
-  at_exit "driver post 'title:$name' 0x10 0 0 >/dev/null 2>&1"
-  wait_for 20000 "the window $name did not show" grep -q ground "$work/$name"
-  read -r left top right bottom where <<<"$(tr -d '\r' <"$work/$name")"
-  [ "${where:-}" = foreground ] || fail "the window $name is not in front: $(cat "$work/$name")"
-}
-close_window() {
-  driver post "title:$1" 0x10 0 0 >/dev/null
-  wait_for 10000 "the window $1 did not close" bash -c "! wine '$EKRANIX_DRIVER' find 'title:$1' >/dev/null 2>&1 </dev/null"
-}
 # window_shot: Ctrl+PrintScreen's file, the screen read at once after it, into $name.
 window_shot() {
   press 17 44
