@@ -526,6 +526,14 @@ show_known_picture() {
 screen_now() { "$IMPORT" -window root "$1" || fail "import cannot read the screen"; }
 # How many pixels differ between two pictures (ImageMagick's absolute error count).
 differing_pixels() { "$COMPARE" -metric AE "$1" "$2" null: 2>&1; }
+# check_screen_part FILE WIDTH HEIGHT LEFT TOP WHAT: the picture FILE is WIDTH x HEIGHT and
+# pixel for pixel what the screen read into $screen shows there at LEFT,TOP; fails naming
+# WHAT otherwise.
+check_screen_part() {
+  [ "$(picture_size "$1")" = "$2x$3" ] || fail "$6 is $(picture_size "$1"), not $2x$3"
+  "$CONVERT" "$screen" -crop "$2x$3+$4+$5" +repage "$work/screen-part.png"
+  [ "$(differing_pixels "$1" "$work/screen-part.png")" = 0 ] || fail "$6 is not what the screen shows at $4,$5"
+}
 # The peak signal-to-noise ratio of a picture against another, in whole dB ("inf" when equal).
 psnr() { "$COMPARE" -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print ($1 == "inf" ? "inf" : int($1)) }'; }
 picture_size() { "$IDENTIFY" -format '%wx%h' "$1"; }

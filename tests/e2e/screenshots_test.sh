@@ -59,10 +59,7 @@ screen_now "$screen"
 name=$(only_name "$names")
 window_width=$((right - left))
 window_height=$((bottom - top))
-[ "$(picture_size "$shots/$name")" = "${window_width}x$window_height" ] ||
-  fail "$name is $(picture_size "$shots/$name"), the window ${window_width}x$window_height"
-"$CONVERT" "$screen" -crop "${window_width}x${window_height}+$left+$top" +repage "$work/window.png"
-[ "$(differing_pixels "$shots/$name" "$work/window.png")" = 0 ] || fail "$name is not the window's pixels"
+check_screen_part "$shots/$name" "$window_width" "$window_height" "$left" "$top" "$name, the known window's shot,"
 echo "Ctrl+PrintScreen wrote $name: the known window's ${window_width}x$window_height at $left,$top exactly"
 rm -f "$shots/$name"
 

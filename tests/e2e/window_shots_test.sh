@@ -37,9 +37,7 @@ show_window "Maximized window" showin maximized 300 200 400 300
 [ "$left" -lt 0 ] || [ "$right" -gt 1920 ] || [ "$bottom" -gt 1080 ] ||
   echo "(the maximized window $left $top $right $bottom stays within the screen here)"
 window_shot
-[ "$(picture_size "$shots/$name")" = 1920x1080 ] ||
-  fail "the maximized window ($left $top $right $bottom) gave $(picture_size "$shots/$name")"
-[ "$(differing_pixels "$shots/$name" "$screen")" = 0 ] || fail "the maximized window's shot is not the screen"
+check_screen_part "$shots/$name" 1920 1080 0 0 "the shot of the maximized window ($left $top $right $bottom)"
 echo "Ctrl+PrintScreen on a maximized window at $left $top $right $bottom: exactly the screen, 1920x1080"
 rm -f "$shots/$name"
 close_window "Maximized window"
@@ -49,10 +47,7 @@ show_window "Half off" show 1700 900 500 400
 window_shot
 width=$((1920 - left))
 height=$((1080 - top))
-[ "$(picture_size "$shots/$name")" = "${width}x$height" ] ||
-  fail "the window at $left $top $right $bottom gave $(picture_size "$shots/$name"), not ${width}x$height"
-"$CONVERT" "$screen" -crop "${width}x${height}+$left+$top" +repage "$work/part.png"
-[ "$(differing_pixels "$shots/$name" "$work/part.png")" = 0 ] || fail "the visible part differs from the screen"
+check_screen_part "$shots/$name" "$width" "$height" "$left" "$top" "the shot of the window at $left $top $right $bottom"
 echo "Ctrl+PrintScreen on a window half off the screen: its ${width}x$height on the screen, equal to the screen"
 rm -f "$shots/$name"
 program_exit

@@ -33,14 +33,7 @@
 #include "runtime/popup_menus.h"
 
 using namespace ekranix;
-using ekranix::testing::Canvas;
-using ekranix::testing::CountWrongPixels;
-using ekranix::testing::EngineWindow;
-using ekranix::testing::InkBox;
-using ekranix::testing::Px;
-using ekranix::testing::StartMenuSkinEngine;
-using ekranix::testing::TextExtent;
-using ekranix::testing::WindowPicture;
+using namespace ekranix::testing;
 
 namespace {
 
