@@ -41,6 +41,15 @@ BOOL CALLBACK CheckWindow(HWND window, LPARAM data) {
 
 constexpr wchar_t kTrayClass[] = L"Shell_TrayWnd";
 
+// The shell's record of icon `number` of `owner`, naming nothing else.
+NOTIFYICONDATAW IconData(HWND owner, int number) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = owner;
+  data.uID = static_cast<UINT>(number);
+  return data;
+}
+
 }  // namespace
 
 std::intptr_t CatchTrayPicture() {
@@ -64,20 +73,14 @@ void CloseTrayIconOwner() {
 }
 
 bool TrayIconIsShown(HWND owner, int number, HICON any_icon) {
-  NOTIFYICONDATAW data{};
-  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  data.hWnd = owner;
-  data.uID = static_cast<UINT>(number);
+  NOTIFYICONDATAW data = IconData(owner, number);
   data.uFlags = NIF_ICON;
   data.hIcon = any_icon;
   return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
 bool DropTrayIconFromShell(HWND owner, int number) {
-  NOTIFYICONDATAW data{};
-  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  data.hWnd = owner;
-  data.uID = static_cast<UINT>(number);
+  NOTIFYICONDATAW data = IconData(owner, number);
   return Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
 }
 
