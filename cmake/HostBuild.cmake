@@ -41,3 +41,4 @@ if(benchmark_FOUND)
 endif()
 
 add_test(NAME build.layers COMMAND ${EKRANIX_HARNESS}/check-layers ${CMAKE_SOURCE_DIR}/src)
+add_test(NAME build.wine_run_report COMMAND ${EKRANIX_HARNESS}/check-wine-run-judge)

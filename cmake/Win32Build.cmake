@@ -142,12 +142,15 @@ foreach(source IN LISTS win_tests)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
   string(FIND "${text}" "_InItsOwnSession)" own_session)
+  # Each run writes its report, which wine-run reads when Wine itself fails at the end.
+  set(report --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/reports/${name})
   if(own_session EQUAL -1)
-    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}>)
+    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}> ${report}.xml)
   else()
-    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}> --gtest_filter=-*_InItsOwnSession)
+    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}> --gtest_filter=-*_InItsOwnSession ${report}.xml)
     add_test(NAME ${name}.own_session
-             COMMAND ${EKRANIX_HARNESS}/wine-run wine $<TARGET_FILE:${target}> --gtest_filter=*_InItsOwnSession)
+             COMMAND ${EKRANIX_HARNESS}/wine-run wine $<TARGET_FILE:${target}> --gtest_filter=*_InItsOwnSession
+                     ${report}.own_session.xml)
     set(own_environment ${wine_test_environment})
     list(FILTER own_environment EXCLUDE REGEX "^EKRANIX_SESSION=")
     set_tests_properties(${name}.own_session PROPERTIES TIMEOUT 300
