@@ -50,10 +50,9 @@ bool CanCreateFileIn(const runtime::FilePath& folder) {
   // A name of this process and moment, made only when it does not exist, and gone when closed.
   const runtime::FilePath name = folder + runtime::PathFromAscii("Ekranix-" + std::to_string(GetCurrentProcessId()) +
                                                                  "-" + std::to_string(GetTickCount()) + ".tmp");
-  const runtime::ScopedKernelHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN |
-                                                        FILE_FLAG_DELETE_ON_CLOSE,
-                                                    nullptr));
+  constexpr DWORD kProbeFlags = FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE;
+  const runtime::ScopedKernelHandle file(
+      CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, kProbeFlags, nullptr));
   return static_cast<bool>(file);
 }
 

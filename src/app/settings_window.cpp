@@ -35,7 +35,7 @@ AutostartChange AutostartChangeFor(std::int32_t auto_run_state, const std::wstri
 
 const char* KeyNotTakenNote(bool active_window_key) {
   return active_window_key ? "Ctrl + PrintScreen занята другой программой и не работает"
-                         : "PrintScreen занята другой программой и не работает";
+                           : "PrintScreen занята другой программой и не работает";
 }
 
 std::string KeysNotTakenMessage(bool whole_screen_key, bool active_window_key) {

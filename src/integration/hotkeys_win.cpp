@@ -35,7 +35,7 @@ void RunSlot(std::int32_t id) {
   }
   state.running = true;
   for (;;) {
-    // Taken first: the callback may change the state.
+    // Taken first: the callback may change the table.
     if (IsFilledSlot(id)) {
       const HotkeyCallback callback = state.slots[static_cast<std::size_t>(id)].callback;
       callback();
