@@ -29,12 +29,13 @@
 
 namespace ekranix::app {
 
+constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
+
 namespace {
 
 // How long start-up waits for the shell's notification area before it gives up: at login
 // the program may be up before the shell is.
 constexpr unsigned kTrayWaitMs = 30000;
-constexpr std::uint32_t kErrorIcon = 16;  // MB_ICONERROR, with one OK button
 // The hotkey slots of PrintScreen and Ctrl+PrintScreen, in the order they are registered.
 constexpr int kWholeScreenSlot = 0;
 constexpr int kActiveWindowSlot = 1;
@@ -53,8 +54,13 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
   // inside any loop that runs (the tray menu's, the About box's).
   if (message == SHOW_SETTINGS_MESSAGE) {
     ShowSettingsWindow();
-    return 0;
+    return SHOW_SETTINGS_ANSWER;
   }
+  // Raw input, resume and session unlock for the keyboard hook's watchdog.
+  LRESULT answer = 0;
+  if (integration::HotkeyWatchMessage(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
+                                      static_cast<LPARAM>(lparam), &answer))
+    return answer;
   // The menu skin engine measures and paints the tray menu's items; its answer is not used.
   menuskin::MenuSkinWindowProc(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
                                static_cast<LPARAM>(lparam));
@@ -87,8 +93,9 @@ void StartUp() {
   imaging::RegisterJpegEncoder();
   imaging::RegisterPngEncoder();
 
-  // 4. Window 0, hidden.
+  // 4. Window 0, hidden. A second start of a normal copy may ask an elevated one for it.
   BuildSettingsWindow();
+  LetSecondStartsThrough(runtime::WindowObjectHandle(SETTINGS_WINDOW));
 
   // 5. The hook.
   runtime::SetWindowHook(AppWindowHook);
@@ -193,10 +200,13 @@ void ShutDown() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Before anything can load a library: none comes from the program's own folder.
   ekranix::runtime::LimitLibrarySearchToSystemFolder();
-  // One copy a session: a second start shows the first copy's settings window and ends.
+  // One copy a session: a second start shows the first copy's settings window and ends;
+  // when that copy does not answer, it says so and ends with 1.
   if (!ekranix::app::TakeSingleInstance()) {
-    ekranix::app::AskRunningCopyToShowSettings();
-    return 0;
+    if (ekranix::app::AskRunningCopyToShowSettings()) return 0;
+    ekranix::runtime::ShowMessage(EKRANIX_NAME_AND_VERSION, ekranix::app::RUNNING_COPY_SILENT_MESSAGE,
+                                  ekranix::app::kErrorIcon);
+    return 1;
   }
   ekranix::app::StartUp();
   ekranix::app::RunEventLoop();

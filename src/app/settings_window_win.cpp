@@ -172,6 +172,7 @@ void ShowKeysNotTaken(bool whole_screen_key, bool active_window_key) {
 void ShowSettingsWindow() {
   runtime::ActivateWindowObject(SETTINGS_WINDOW);
   runtime::HideWindowObject(SETTINGS_WINDOW, 0);
+  SetForegroundWindow(reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW)));
 }
 
 void RunSettingsGadgetAction(int gadget) {

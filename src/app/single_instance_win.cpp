@@ -6,6 +6,7 @@
 #include "ekranix_version.h"
 #include "runtime/wide_text.h"
 #include "runtime/scoped_win.h"
+#include "runtime/system_libraries.h"
 
 namespace ekranix::app {
 
@@ -17,6 +18,9 @@ constexpr wchar_t kInstanceName[] = L"Local\\" EKRANIX_NAME_AND_VERSION L" runni
 constexpr wchar_t kWindowClass[] = L"WindowClass_0";
 constexpr DWORD kFindWindowMs = 1500;
 constexpr DWORD kFindStepMs = 20;
+// How long the running copy has to answer: a shot being written or a menu open delays it
+// by far less.
+constexpr UINT kAnswerMs = 4000;
 
 // Held until the process ends: the system closes it then, and the next start is first again.
 struct SingleInstanceState {
@@ -28,10 +32,9 @@ SingleInstanceState state;
 
 bool TakeSingleInstance() {
   const HANDLE created = CreateMutexW(nullptr, FALSE, kInstanceName);
-  const bool first = GetLastError() != ERROR_ALREADY_EXISTS;
+  const InstanceFound found = InstanceFromCreateResult(created != nullptr, GetLastError());
   state.instance.Reset(created);
-  if (!state.instance) return true;  // without the object there is no telling: run
-  if (first) return true;
+  if (found != InstanceFound::AnotherRuns) return true;
   state.instance.Reset();
   return false;
 }
@@ -45,11 +48,23 @@ bool AskRunningCopyToShowSettings() {
       GetWindowThreadProcessId(window, &process);
       // This start is what the user just did; the running copy may take the foreground.
       AllowSetForegroundWindow(process);
-      return PostMessageW(window, SHOW_SETTINGS_MESSAGE, 0, 0) != 0;
+      // Sent, not posted: a post is dropped without a word by a copy that cannot take it
+      // (run elevated, hung), and the user would see nothing happen.
+      DWORD_PTR answer = 0;
+      return SendMessageTimeoutW(window, SHOW_SETTINGS_MESSAGE, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerMs,
+                                 &answer) != 0 &&
+             answer == static_cast<DWORD_PTR>(SHOW_SETTINGS_ANSWER);
     }
     if (GetTickCount() - start >= kFindWindowMs) return false;
     Sleep(kFindStepMs);
   }
+}
+
+void LetSecondStartsThrough(std::intptr_t window) {
+  using ChangeFilterEx = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
+  const auto change = runtime::FindFunction<ChangeFilterEx>(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx");
+  if (change && window) change(reinterpret_cast<HWND>(window), SHOW_SETTINGS_MESSAGE, kAllow, nullptr);
 }
 
 }  // namespace ekranix::app

@@ -6,7 +6,11 @@
 //   - a key-down of a hooked key with exactly the hooked modifiers held (no more, no fewer)
 //     is swallowed and becomes one hotkey message with that key's id;
 //   - a key-down of that key while it is already down (the keyboard's auto-repeat) posts
-//     nothing: it is swallowed when the first down was, and passed when it was not;
+//     nothing: it is swallowed when the first down was, and passed when it was not. "Already
+//     down" is told by time: a key-down is a repeat only when it comes within the repeat
+//     window of the last event of that key; a later one is a new press, and the key-up that
+//     never came (an elevated window or the secure desktop in front took it, another hook
+//     swallowed it) is forgotten;
 //   - the key-up of a swallowed key-down is swallowed too, so that no other program sees
 //     half of the press; every other key-up passes;
 //   - every other key passes untouched, the modifiers themselves always.
@@ -31,12 +35,14 @@ struct HookedKey {
 };
 
 // The keys and what the hook has seen of them. pressed holds one entry per virtual key of
-// `keys` that is down now, with whether its key-down was swallowed.
+// `keys` that is down now, with whether its key-down was swallowed and the time of its last
+// event (the system's milliseconds, KBDLLHOOKSTRUCT.time, which wrap).
 struct HookKeyboard {
   std::vector<HookedKey> keys;
   struct Pressed {
     unsigned virtualKey;
     bool swallowed;
+    std::uint32_t lastTime;
   };
   std::vector<Pressed> pressed;
 };
@@ -46,7 +52,41 @@ struct HookAction {
   std::int32_t post = -1;  // the hotkey id to post, -1 for none
 };
 
-// One key event: virtual_key going down (up false) or up, with these modifiers held.
-HookAction HookKeyEvent(HookKeyboard& keyboard, unsigned virtual_key, bool up, unsigned modifiers_held);
+// One key event at `time` (ms): virtual_key going down (up false) or up, with these
+// modifiers held. A key-down of a key that is down counts as its auto-repeat when it comes
+// at most repeat_window_ms after that key's last event.
+HookAction HookKeyEvent(HookKeyboard& keyboard, unsigned virtual_key, bool up, unsigned modifiers_held,
+                        std::uint32_t time, std::uint32_t repeat_window_ms);
+
+// The repeat window for the keyboard's settings (SPI_GETKEYBOARDDELAY 0 to 3, a quarter of a
+// second each from 250 ms; SPI_GETKEYBOARDSPEED 0 to 31, about 2.5 to 30 repeats a second):
+// the longer of the delay before the first repeat and the time between two repeats, with a
+// margin for a busy system.
+std::uint32_t HookRepeatWindowMs(unsigned keyboard_delay, unsigned keyboard_speed);
+
+// --- The watchdog -------------------------------------------------------------------------
+// A low-level hook can be removed by the system without a word (a call of it that took too
+// long). The program also hears every key through raw input, and counts on both sides the
+// key-downs of the hooked virtual keys. While the hook lives it has seen at least every
+// key-down raw input has (more where the system leaves a swallowed key out of raw input):
+// raw input ahead of the hook means the hook is gone. Then the presses raw input saw
+// (decided as the hook decides them, by HookKeyEvent) are taken as shots all the same.
+struct HookWatch {
+  HookKeyboard raw;                  // the hooked keys and what raw input has seen of them
+  std::uint32_t rawDowns = 0;        // key-downs of hooked keys raw input saw since the last check
+  std::uint32_t hookDownsAtCheck = 0;  // the hook's own count at the last check
+  std::vector<std::int32_t> presses;   // hotkey ids of the presses raw input saw since then
+};
+
+// A raw key event, as HookKeyEvent takes it. True when it was a key-down of a hooked key:
+// the check is due once the hook has had time to see it too.
+bool HookWatchRawKey(HookWatch& watch, unsigned virtual_key, bool up, unsigned modifiers_held, std::uint32_t time,
+                     std::uint32_t repeat_window_ms);
+
+// The check, with the hook's count of key-downs of hooked keys now (it only grows while one
+// hook thread runs). Returns the hotkey ids to take as shots: empty while the hook lives;
+// the presses raw input saw since the last check when the hook fell behind (and *dead is
+// set). Both counts start again from here.
+std::vector<std::int32_t> HookWatchCheck(HookWatch& watch, std::uint32_t hook_downs, bool* dead);
 
 }  // namespace ekranix::integration

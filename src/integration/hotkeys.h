@@ -5,9 +5,22 @@
 // and the system drops the registrations then. Main thread only.
 //
 // One press, one callback: registrations carry MOD_NOREPEAT, so the keyboard's auto-repeat
-// of a held key sends nothing more. A combination the system refuses (another program holds
-// it, as Windows' own screen-snipping tool holds PrintScreen) can be taken through the
-// keyboard hook instead (HotkeyHookRefused, keyboard_hook.h), which posts the same message.
+// of a held key sends nothing more; where a system repeats all the same (Wine), a slot whose
+// registered message ran its callback takes no other message until its key has been seen up
+// (the key's state polled on a short timer). A combination the system refuses (another
+// program holds it, as Windows' own screen-snipping tool holds PrintScreen) can be taken
+// through the keyboard hook instead (HotkeyHookRefused, keyboard_hook.h), which posts the
+// same message.
+//
+// While the hook takes keys:
+//   - a watchdog hears every key through raw input (RIDEV_INPUTSINK on the slots' window) and
+//     finds out at the next press when the system has removed the hook: that press is taken
+//     all the same, and the hook is put in again (hook_keys.h, HookWatch);
+//   - the hook is put in again at a resume from sleep and at the unlock of the session;
+//   - every few seconds the hooked combinations are asked for again (the same probe as
+//     HotkeyRegister); each one the system now gives is registered, and once none is left
+//     for the hook its thread ends.
+// The window's messages reach this module through HotkeyWatchMessage.
 //
 // A callback runs wherever its hotkey message is dispatched: in HotkeyWaitEvent, or inside
 // any other loop of the thread (a menu's, a message box's, a window drag's), at once. A
@@ -60,6 +73,19 @@ int HotkeyHookRefused();
 
 // Ends the keyboard hook and its thread; the hooked slots become HotkeyTaken::None.
 void HotkeyReleaseHook();
+
+// How often the hooked combinations are asked for again.
+constexpr unsigned HOTKEY_RETRY_EVERY_MS = 5000;
+
+// Sent to the slots' window by tests of the watchdog: the hook is removed behind the
+// program's back, as the system removes a slow one. Answered 1 when it was, 0 when no hook ran.
+constexpr UINT HOTKEY_DROP_HOOK_MESSAGE = WM_APP + 0x1402;
+
+// Every message of the slots' window, before its own handling: raw input for the watchdog,
+// resume and session unlock for the hook, HOTKEY_DROP_HOOK_MESSAGE. True when the message is
+// this module's alone (then *answer is the window procedure's answer); false when the window
+// goes on with it as usual (raw input included).
+bool HotkeyWatchMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* answer);
 
 // The modifier bits of RegisterHotKey for the three flags: each counts only when exactly 1.
 UINT HotkeyModifiers(std::int32_t shift, std::int32_t alt, std::int32_t ctrl);

@@ -4,7 +4,10 @@
 #include <deque>
 #include <vector>
 
+#include "integration/hook_keys.h"
 #include "integration/keyboard_hook.h"
+#include "runtime/scoped_win.h"
+#include "runtime/system_libraries.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::integration {
@@ -15,11 +18,33 @@ namespace {
 // slots, so that a press caught in that moment names no slot.
 constexpr int kProbeId = 0xBFFF;
 
+// Timers of the slots' window, each with its own procedure.
+constexpr UINT_PTR kKeyUpTimer = 0xEC01;
+constexpr UINT kKeyUpEveryMs = 20;
+constexpr UINT_PTR kWatchTimer = 0xEC02;
+// How long after a raw key-down the hook must have seen it too: far longer than a living
+// hook at time-critical priority takes, even on a loaded machine.
+constexpr UINT kWatchCheckAfterMs = 700;
+constexpr UINT_PTR kRetryTimer = 0xEC03;
+
+// Raw input: the keyboard (generic desktop page 1, usage 6).
+constexpr USHORT kGenericDesktop = 1, kKeyboardUsage = 6;
+// WM_WTSSESSION_CHANGE's WTS_SESSION_UNLOCK; NOTIFY_FOR_THIS_SESSION.
+constexpr WPARAM kSessionUnlock = 0x8;
+constexpr DWORD kThisSession = 0;
+
+struct HookWatchState {
+  HWND window = nullptr;  // the slots' window, which hears raw input while the hook is on
+  HookWatch watch;
+  runtime::ScopedLibrary sessionLibrary;  // wtsapi32.dll while the session is watched
+};
+
 struct HotkeyTable {
   bool initialised = false;
   std::vector<HotkeyEntry> slots;
   bool running = false;             // a callback runs now
   std::deque<std::int32_t> waiting;  // slots pressed while it runs, oldest first
+  HookWatchState hook;
 };
 HotkeyTable state;
 
@@ -47,10 +72,34 @@ void RunSlot(std::int32_t id) {
   state.running = false;
 }
 
+void CALLBACK PollKeysUp(HWND window, UINT, UINT_PTR timer, DWORD) {
+  bool waiting = false;
+  for (HotkeyEntry& slot : state.slots) {
+    if (!slot.waitingForKeyUp) continue;
+    if (GetAsyncKeyState(slot.virtualKey) & 0x8000)
+      waiting = true;
+    else
+      slot.waitingForKeyUp = false;
+  }
+  if (!waiting) KillTimer(window, timer);
+}
+
+// A hotkey message of a filled slot: its callback runs, unless it is a repeat of a
+// registered press whose key has not been seen up since.
+void OnHotkeyMessage(std::int32_t id) {
+  HotkeyEntry& slot = state.slots[static_cast<std::size_t>(id)];
+  if (slot.taken == HotkeyTaken::Registered) {
+    if (slot.waitingForKeyUp) return;
+    slot.waitingForKeyUp = true;
+    SetTimer(slot.window, kKeyUpTimer, kKeyUpEveryMs, PollKeysUp);
+  }
+  RunSlot(id);
+}
+
 // A hotkey message that a loop other than the wait dispatched (the tray menu's, for one).
 void RunHotkeyFromOtherLoop(std::uintptr_t id) {
   if (id < static_cast<std::uintptr_t>(HOTKEY_SLOTS) && IsFilledSlot(static_cast<std::int64_t>(id)))
-    RunSlot(static_cast<std::int32_t>(id));
+    OnHotkeyMessage(static_cast<std::int32_t>(id));
 }
 
 // True when nobody else holds the combination (see HotkeyRegister).
@@ -99,23 +148,152 @@ std::uint32_t HotkeyRegister(HWND window, std::int32_t virtual_key, HotkeyCallba
   return accepted ? 1u : 0u;
 }
 
-int HotkeyHookRefused() {
-  if (!state.initialised) return 0;
+namespace {
+
+std::vector<HookedKey> KeysForHook(HotkeyTaken taken) {
   std::vector<HookedKey> keys;
   for (const HotkeyEntry& slot : state.slots) {
-    if (slot.name.empty() || slot.taken == HotkeyTaken::Registered) continue;
+    if (slot.name.empty() || slot.taken != taken) continue;
     keys.push_back(HookedKey{slot.id, slot.modifiers, static_cast<unsigned>(slot.virtualKey),
                              reinterpret_cast<std::uintptr_t>(slot.window)});
   }
+  return keys;
+}
+
+bool ListenToRawKeyboard(HWND window, bool on) {
+  RAWINPUTDEVICE device{kGenericDesktop, kKeyboardUsage, on ? DWORD{RIDEV_INPUTSINK} : DWORD{RIDEV_REMOVE},
+                        on ? window : nullptr};
+  return RegisterRawInputDevices(&device, 1, sizeof device) != FALSE;
+}
+
+using SessionNotification = BOOL(WINAPI*)(HWND, DWORD);
+using SessionUnnotification = BOOL(WINAPI*)(HWND);
+
+void WatchSession(HWND window) {
+  state.hook.sessionLibrary.Reset(runtime::LoadSystemLibrary(L"wtsapi32.dll"));
+  const auto notify =
+      runtime::FindFunction<SessionNotification>(state.hook.sessionLibrary.Get(), "WTSRegisterSessionNotification");
+  if (!notify || !notify(window, kThisSession)) state.hook.sessionLibrary.Reset();
+}
+
+void StopWatchingSession(HWND window) {
+  const auto stop =
+      runtime::FindFunction<SessionUnnotification>(state.hook.sessionLibrary.Get(), "WTSUnRegisterSessionNotification");
+  if (stop) stop(window);
+  state.hook.sessionLibrary.Reset();
+}
+
+void CALLBACK RetryRegistrations(HWND, UINT, UINT_PTR, DWORD);
+
+// The watchdog, the session and the retries, for the hook that was just started.
+void StartWatching(const std::vector<HookedKey>& keys) {
+  const HWND window = reinterpret_cast<HWND>(keys.front().window);
+  state.hook.window = window;
+  state.hook.watch = HookWatch{};
+  state.hook.watch.raw.keys = keys;
+  state.hook.watch.hookDownsAtCheck = KeyboardHookDownsSeen();
+  ListenToRawKeyboard(window, true);
+  WatchSession(window);
+  SetTimer(window, kRetryTimer, HOTKEY_RETRY_EVERY_MS, RetryRegistrations);
+}
+
+void StopWatching() {
+  const HWND window = state.hook.window;
+  if (!window) return;
+  KillTimer(window, kRetryTimer);
+  KillTimer(window, kWatchTimer);
+  ListenToRawKeyboard(window, false);
+  StopWatchingSession(window);
+  state.hook.window = nullptr;
+  state.hook.watch = HookWatch{};
+}
+
+// Each hooked combination that is free now goes to the registration; the hook goes on
+// with the rest, or ends when none is left.
+void CALLBACK RetryRegistrations(HWND, UINT, UINT_PTR, DWORD) {
+  bool moved = false;
+  for (HotkeyEntry& slot : state.slots) {
+    if (slot.name.empty() || slot.taken != HotkeyTaken::Hooked) continue;
+    const UINT key = static_cast<UINT>(slot.virtualKey);
+    if (!CombinationIsFree(slot.modifiers, key) || !RegisterHotKey(slot.window, slot.id, slot.modifiers | MOD_NOREPEAT, key))
+      continue;
+    slot.taken = HotkeyTaken::Registered;
+    moved = true;
+  }
+  if (!moved) return;
+  StopWatching();
+  StopKeyboardHook();
+  const std::vector<HookedKey> keys = KeysForHook(HotkeyTaken::Hooked);
+  if (keys.empty()) return;
+  if (StartKeyboardHook(keys)) {
+    StartWatching(keys);
+  } else {
+    for (const HookedKey& key : keys) state.slots[static_cast<std::size_t>(key.id)].taken = HotkeyTaken::None;
+  }
+}
+
+// Raw input's time has passed for the hook to have seen the same key-downs.
+void CALLBACK CheckHook(HWND window, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(window, timer);
+  bool dead = false;
+  const std::vector<std::int32_t> presses = HookWatchCheck(state.hook.watch, KeyboardHookDownsSeen(), &dead);
+  if (!dead) return;
+  KeyboardHookReinstall();
+  for (const std::int32_t id : presses) {
+    if (!IsFilledSlot(id)) continue;
+    const HotkeyEntry& slot = state.slots[static_cast<std::size_t>(id)];
+    PostMessageW(slot.window, WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(slot.modifiers, slot.virtualKey));
+  }
+}
+
+void OnRawInput(HWND window, LPARAM lparam) {
+  RAWINPUT input{};
+  UINT size = sizeof input;
+  if (GetRawInputData(reinterpret_cast<HRAWINPUT>(lparam), RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) ==
+          static_cast<UINT>(-1) ||
+      input.header.dwType != RIM_TYPEKEYBOARD)
+    return;
+  const bool up = (input.data.keyboard.Flags & RI_KEY_BREAK) != 0;
+  const auto time = static_cast<std::uint32_t>(GetMessageTime());
+  if (HookWatchRawKey(state.hook.watch, input.data.keyboard.VKey, up, HeldModifierKeys(), time, KeyboardRepeatWindowMs()))
+    SetTimer(window, kWatchTimer, kWatchCheckAfterMs, CheckHook);
+}
+
+}  // namespace
+
+int HotkeyHookRefused() {
+  if (!state.initialised) return 0;
+  const std::vector<HookedKey> keys = KeysForHook(HotkeyTaken::None);
   if (keys.empty() || !StartKeyboardHook(keys)) return 0;
   for (const HookedKey& key : keys) state.slots[static_cast<std::size_t>(key.id)].taken = HotkeyTaken::Hooked;
+  StartWatching(keys);
   return static_cast<int>(keys.size());
 }
 
 void HotkeyReleaseHook() {
+  StopWatching();
   StopKeyboardHook();
   for (HotkeyEntry& slot : state.slots)
     if (slot.taken == HotkeyTaken::Hooked) slot.taken = HotkeyTaken::None;
+}
+
+bool HotkeyWatchMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* answer) {
+  switch (message) {
+    case WM_INPUT:
+      if (window == state.hook.window) OnRawInput(window, lparam);
+      return false;  // the window's default handling frees what the system keeps of it
+    case WM_POWERBROADCAST:
+      if (wparam == PBT_APMRESUMEAUTOMATIC || wparam == PBT_APMRESUMESUSPEND) KeyboardHookReinstall();
+      return false;
+    case WM_WTSSESSION_CHANGE:
+      if (wparam == kSessionUnlock) KeyboardHookReinstall();
+      return false;
+    case HOTKEY_DROP_HOOK_MESSAGE:
+      *answer = KeyboardHookDropSilently() ? 1 : 0;
+      return true;
+    default:
+      return false;
+  }
 }
 
 HotkeyTaken HotkeyTakenBy(std::int32_t id) {
@@ -132,7 +310,7 @@ int HotkeyWaitEvent() {
     if (kind != WM_HOTKEY || !state.initialised) return kind;
     const std::uintptr_t id = runtime::EventMessageWParam();
     if (id >= static_cast<std::uintptr_t>(HOTKEY_SLOTS) || !IsFilledSlot(static_cast<std::int64_t>(id))) return kind;
-    RunSlot(static_cast<std::int32_t>(id));
+    OnHotkeyMessage(static_cast<std::int32_t>(id));
   }
 }
 

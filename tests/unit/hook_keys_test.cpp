@@ -2,6 +2,7 @@
 // taken, once a press, and only their own key-ups are swallowed with them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,20 @@ constexpr unsigned kNone = 0, kCtrl = HOOK_MOD_CONTROL, kShift = HOOK_MOD_SHIFT,
 // PrintScreen alone as hotkey 0, Ctrl+PrintScreen as hotkey 1.
 HookKeyboard ProgramKeys() { return HookKeyboard{{{0, kNone, kPrintScreen, 0}, {1, kCtrl, kPrintScreen, 0}}, {}}; }
 
+// The repeat window of a keyboard at its default settings (delay 1, speed 31): 650 ms.
+constexpr std::uint32_t kWindow = 650;
+
 struct Event {
   unsigned key;
   bool up;
   unsigned modifiers;
+  std::uint32_t time = 0;  // ms
 };
 // What the hook does with each event, as "swallow+post 0", "swallow", "pass".
 std::vector<std::string> Feed(HookKeyboard& keyboard, const std::vector<Event>& events) {
   std::vector<std::string> actions;
   for (const Event& e : events) {
-    const HookAction action = HookKeyEvent(keyboard, e.key, e.up, e.modifiers);
+    const HookAction action = HookKeyEvent(keyboard, e.key, e.up, e.modifiers, e.time, kWindow);
     std::string text = action.swallow ? "swallow" : "pass";
     if (action.post >= 0) text += "+post " + std::to_string(action.post);
     actions.push_back(text);
@@ -111,6 +116,109 @@ TEST(HookKeys, AKeyUpWhoseDownCameBeforeTheHook_Passes) {
   HookKeyboard keyboard = ProgramKeys();
   EXPECT_EQ(Feed(keyboard, {{kPrintScreen, true, kNone}, {kPrintScreen, false, kNone}}),
             (std::vector<std::string>{"pass", "swallow+post 0"}));
+}
+
+TEST(HookKeys, AKeyDownIsARepeatOnlyWithinTheRepeatWindowOfTheKeysLastEvent) {
+  const struct {
+    const char* what;
+    std::vector<Event> events;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"down, down 2 s later without an up: two presses",
+       {{kPrintScreen, false, kNone, 1000}, {kPrintScreen, false, kNone, 3000}},
+       {"swallow+post 0", "swallow+post 0"}},
+      {"a repeat at the window's very end is a repeat",
+       {{kPrintScreen, false, kNone, 1000}, {kPrintScreen, false, kNone, 1000 + kWindow}},
+       {"swallow+post 0", "swallow"}},
+      {"one ms past the window: a new press",
+       {{kPrintScreen, false, kNone, 1000}, {kPrintScreen, false, kNone, 1001 + kWindow}},
+       {"swallow+post 0", "swallow+post 0"}},
+      {"held for seconds: each repeat within the window of the one before",
+       {{kPrintScreen, false, kNone, 0}, {kPrintScreen, false, kNone, 500}, {kPrintScreen, false, kNone, 1000},
+        {kPrintScreen, false, kNone, 1500}, {kPrintScreen, false, kNone, 2000}, {kPrintScreen, true, kNone, 2100}},
+       {"swallow+post 0", "swallow", "swallow", "swallow", "swallow", "swallow"}},
+      {"the clock wraps between the down and its repeat",
+       {{kPrintScreen, false, kNone, 0xFFFFFF00u}, {kPrintScreen, false, kNone, 0x40}},
+       {"swallow+post 0", "swallow"}},
+      {"a missed key-up of Shift+PrintScreen does not swallow the next PrintScreen",
+       {{kPrintScreen, false, kShift, 0}, {kPrintScreen, false, kNone, 5000}, {kPrintScreen, true, kNone, 5100}},
+       {"pass", "swallow+post 0", "swallow"}},
+      {"Ctrl+PrintScreen's missed key-up, then PrintScreen alone later",
+       {{kPrintScreen, false, kCtrl, 0}, {kPrintScreen, false, kNone, 2000}},
+       {"swallow+post 1", "swallow+post 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HookKeyboard keyboard = ProgramKeys();
+    EXPECT_EQ(Feed(keyboard, c.events), c.expected);
+  }
+}
+
+TEST(HookKeys, TheRepeatWindowCoversTheKeyboardsDelayAndItsSlowestRepeat) {
+  const struct {
+    unsigned delay, speed;
+    std::uint32_t window;
+  } cases[] = {
+      {0, 31, 250 + 150},   // the shortest delay, the fastest repeat
+      {1, 31, 500 + 150},   // the default
+      {3, 31, 1000 + 150},  // the longest delay
+      {0, 0, 400 + 150},    // 2.5 repeats a second come further apart than the delay
+      {3, 0, 1000 + 150},
+      {9, 99, 1000 + 150},  // out-of-range settings are taken at their ends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.delay) + "/" + std::to_string(c.speed));
+    EXPECT_EQ(HookRepeatWindowMs(c.delay, c.speed), c.window);
+    EXPECT_LT(HookRepeatWindowMs(c.delay, c.speed), 2000u);  // two presses 2 s apart stay two
+  }
+}
+
+// The watchdog: raw input and the hook count the hooked keys' downs; raw input ahead means
+// the hook is gone, and then the presses raw input saw are the shots.
+TEST(HookWatch, RawInputAheadOfTheHook_MeansTheHookIsGone_AndItsPressesAreTaken) {
+  const struct {
+    const char* what;
+    std::vector<Event> raw;
+    std::uint32_t hookDowns;  // what the hook saw in the same time
+    bool dead;
+    std::vector<std::int32_t> shots;
+  } cases[] = {
+      {"a living hook that raw input also hears (Wine)", {{kPrintScreen, false, kNone, 0}, {kPrintScreen, true, kNone, 90}},
+       1, false, {}},
+      {"a living hook whose swallowed key raw input never hears (Windows)", {}, 3, false, {}},
+      {"a dead hook: PrintScreen", {{kPrintScreen, false, kNone, 0}, {kPrintScreen, true, kNone, 90}}, 0, true, {0}},
+      {"a dead hook: Ctrl+PrintScreen", {{kPrintScreen, false, kCtrl, 0}}, 0, true, {1}},
+      {"a dead hook: a held key is one shot",
+       {{kPrintScreen, false, kNone, 0}, {kPrintScreen, false, kNone, 500}, {kPrintScreen, false, kNone, 530},
+        {kPrintScreen, true, kNone, 560}},
+       0, true, {0}},
+      {"a dead hook: Shift+PrintScreen is no shot of ours", {{kPrintScreen, false, kShift, 0}}, 0, true, {}},
+      {"other keys say nothing", {{kF19, false, kNone, 0}, {kControl, false, kNone, 5}}, 0, false, {}},
+      {"the hook died after one press of two", {{kPrintScreen, false, kNone, 0}, {kPrintScreen, false, kNone, 3000}},
+       1, true, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HookWatch watch;
+    watch.raw = ProgramKeys();
+    watch.hookDownsAtCheck = 40;  // the hook's count from before
+    for (const Event& e : c.raw) HookWatchRawKey(watch, e.key, e.up, e.modifiers, e.time, kWindow);
+    bool dead = !c.dead;
+    EXPECT_EQ(HookWatchCheck(watch, 40 + c.hookDowns, &dead), c.shots);
+    EXPECT_EQ(dead, c.dead);
+    // Counted again from the check on: the next check with nothing new finds nothing.
+    EXPECT_EQ(HookWatchCheck(watch, 40 + c.hookDowns, &dead), std::vector<std::int32_t>{});
+    EXPECT_FALSE(dead);
+  }
+}
+
+TEST(HookWatch, OnlyKeyDownsOfHookedKeysAskForACheck) {
+  HookWatch watch;
+  watch.raw = ProgramKeys();
+  EXPECT_TRUE(HookWatchRawKey(watch, kPrintScreen, false, kNone, 0, kWindow));
+  EXPECT_FALSE(HookWatchRawKey(watch, kPrintScreen, true, kNone, 50, kWindow));
+  EXPECT_FALSE(HookWatchRawKey(watch, kF19, false, kNone, 60, kWindow));
+  EXPECT_TRUE(HookWatchRawKey(watch, kPrintScreen, false, kShift, 70, kWindow));
 }
 
 TEST(HookKeys, WithNoKeys_EverythingPasses) {
