@@ -45,12 +45,15 @@ std::intptr_t GrabWholeScreen();
 // tag. Non-zero when the file was written; 0 when there is no grab or nothing was written.
 int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
-// Grabs the foreground window's visible rectangle (WindowShotRect: clipped to its monitor when
-// maximized, to the virtual screen always), keeps it as image number 1 and saves that with
-// the tag and quality as given. 1 when the file was written, 0 when not (nothing is done
+// Grabs the visible rectangle of the window the user means (window_choice.h: the foreground
+// window, or the one in front before the tray menu; WindowShotRect: clipped to its monitor
+// when maximized, to the virtual screen always), keeps it as image number 1 and saves that
+// with the tag and quality as given. 1 when the file was written, 0 when not (nothing is done
 // without a foreground window), WINDOW_NOT_SHOWN for a window that is minimized or on no
-// monitor: then nothing is grabbed and no file is made.
+// monitor, WINDOW_HIDDEN for one that is not visible or is cloaked: then nothing is grabbed
+// and no file is made.
 constexpr int WINDOW_NOT_SHOWN = -1;
+constexpr int WINDOW_HIDDEN = -2;
 int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
 
 // Makes image `image` of width x height (replacing what it held) and draws the bitmap into it.

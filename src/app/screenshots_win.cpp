@@ -9,6 +9,7 @@
 #include "app/shot_failures.h"
 #include "app/shot_names.h"
 #include "app/tray_menu.h"
+#include "app/window_choice.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/scoped_win.h"
@@ -211,8 +212,10 @@ int VisibleWindowRect(std::intptr_t window, ScreenRect* rect) {
 }
 
 int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
-  const HWND window = GetForegroundWindow();
-  if (!window) return 0;
+  const WindowToShoot target = WindowTheUserMeans();
+  if (target.choice == WindowChoice::Nothing) return 0;
+  if (target.choice == WindowChoice::CannotShoot) return WINDOW_HIDDEN;
+  const auto window = reinterpret_cast<HWND>(target.window);
   ScreenRect rect{};
   {
     const PhysicalPixelsScope physical_pixels;
@@ -259,8 +262,9 @@ void ShootActiveWindow() {
   }
   runtime::ClearFileWriteError();
   const int result = CaptureActiveWindow(path, format.tag, quality);
-  if (result == WINDOW_NOT_SHOWN)
-    ReportShotFailure({SHOT_FAILURE_WINDOW_NOT_SHOWN, WindowTitle(GetForegroundWindow())});
+  if (result == WINDOW_NOT_SHOWN || result == WINDOW_HIDDEN)
+    ReportShotFailure({result == WINDOW_HIDDEN ? SHOT_FAILURE_WINDOW_HIDDEN : SHOT_FAILURE_WINDOW_NOT_SHOWN,
+                       WindowTitle(reinterpret_cast<HWND>(WindowTheUserMeans().window))});
   else if (!result && GetForegroundWindow())
     ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
 }

@@ -48,6 +48,11 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
               (failure.path.empty() ? std::string("Активное окно") : "Окно " + Quoted(failure.path)) +
                   " свёрнуто или не видно ни на одном мониторе.",
               kBalloonWarning};
+    case SHOT_FAILURE_WINDOW_HIDDEN:
+      return {"Снимок окна не сделан",
+              (failure.path.empty() ? std::string("Активное окно") : "Окно " + Quoted(failure.path)) +
+                  " скрыто: его нельзя снять.",
+              kBalloonWarning};
     case SHOT_FAILURE_NOT_WRITTEN:
     default:
       return {"Снимок не сохранён", "Не удалось записать файл " + file + ".", kBalloonError};
@@ -56,7 +61,7 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
 
 bool IsSameShotFailure(const ShotFailure& a, const ShotFailure& b) {
   if (a.kind != b.kind) return false;
-  if (a.kind == SHOT_FAILURE_WINDOW_NOT_SHOWN) return a.path == b.path;
+  if (a.kind == SHOT_FAILURE_WINDOW_NOT_SHOWN || a.kind == SHOT_FAILURE_WINDOW_HIDDEN) return a.path == b.path;
   return ShotFolderOfPath(a.path) == ShotFolderOfPath(b.path);
 }
 

@@ -17,6 +17,7 @@ enum ShotFailureKind : int {
   SHOT_FAILURE_NAMES_TAKEN = 4,      // every numbered name of this second exists
   SHOT_FAILURE_WINDOW_NOT_SHOWN = 5, // the foreground window is minimized or off every monitor
   SHOT_FAILURE_NOT_WRITTEN = 6,      // any other cause
+  SHOT_FAILURE_WINDOW_HIDDEN = 7,    // the window is not visible or is cloaked
 };
 
 struct ShotFailure {

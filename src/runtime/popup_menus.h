@@ -31,5 +31,11 @@ std::intptr_t MenuObjectHandle(int menu);
 // pixel up and left of the cursor; returns when the menu closes. Non-zero when it was shown.
 // Afterwards a WM_NULL is posted to the window (the event wait returns it as message 0).
 int ShowPopupMenu(int menu, std::intptr_t window);
+// The window (an HWND) that was in the foreground when ShowPopupMenu last brought its window
+// to the front: the one the user was working in. 0 before the first menu; it may have gone
+// since.
+std::intptr_t PopupMenuEarlierForeground();
+// True while a menu that ShowPopupMenu showed is open (code that runs inside its loop asks).
+bool PopupMenuIsOpen();
 
 }  // namespace ekranix::runtime

@@ -26,6 +26,8 @@ struct MenuBuildState {
 struct PopupMenuState {
   NumberedTable<MenuObject> menus{65535};
   MenuBuildState build;
+  HWND earlierForeground = nullptr;  // in front when the last menu took the foreground
+  int openMenus = 0;                 // ShowPopupMenu calls that have not returned yet
 };
 PopupMenuState state;
 
@@ -126,13 +128,23 @@ int ShowPopupMenu(int menu, std::intptr_t window) {
   POINT cursor{};
   GetCursorPos(&cursor);
   HWND owner = reinterpret_cast<HWND>(window);
+  // The window the user was working in, before the owner takes its place; the owner itself
+  // only when it is shown (hidden, it is still in front from the menu before).
+  const HWND foreground = GetForegroundWindow();
+  if (foreground != owner || IsWindowVisible(owner)) state.earlierForeground = foreground;
   // In the foreground, so that a click anywhere else closes the menu.
   SetForegroundWindow(owner);
+  ++state.openMenus;
   const BOOL shown = TrackPopupMenu(handle, TPM_RIGHTBUTTON, cursor.x - 1, cursor.y - 1, 0, owner, nullptr);
+  --state.openMenus;
   // A harmless message that makes the system switch tasks once: without it, a menu opened
   // again while the owner is still the foreground window closes as soon as it appears.
   PostMessageW(owner, WM_NULL, 0, 0);
   return shown ? 1 : 0;
 }
+
+std::intptr_t PopupMenuEarlierForeground() { return reinterpret_cast<std::intptr_t>(state.earlierForeground); }
+
+bool PopupMenuIsOpen() { return state.openMenus > 0; }
 
 }  // namespace ekranix::runtime

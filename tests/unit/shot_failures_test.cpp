@@ -46,6 +46,7 @@ TEST(ShotFailures, EachKindSaysWhatAndWhere) {
       {SHOT_FAILURE_NAMES_TAKEN, "C:\\Shots\\", "В папке «C:\\Shots\\» заняты все имена этой секунды.", 3},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, "Блокнот", "Окно «Блокнот» свёрнуто или не видно ни на одном мониторе.", 2},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, "", "Активное окно свёрнуто или не видно ни на одном мониторе.", 2},
+      {SHOT_FAILURE_WINDOW_HIDDEN, "Блокнот", "Окно «Блокнот» скрыто: его нельзя снять.", 2},
       {SHOT_FAILURE_NOT_WRITTEN, "C:\\Shots\\12_00_00.JPEG", "Не удалось записать файл «C:\\Shots\\12_00_00.JPEG».",
        3},
   };
@@ -54,7 +55,8 @@ TEST(ShotFailures, EachKindSaysWhatAndWhere) {
     const ShotFailureText message = ShotFailureMessage({c.kind, c.path});
     EXPECT_EQ(message.text, c.text);
     EXPECT_EQ(message.balloonKind, c.balloon);
-    EXPECT_EQ(message.title, c.kind == SHOT_FAILURE_WINDOW_NOT_SHOWN ? "Снимок окна не сделан" : "Снимок не сохранён");
+    const bool window = c.kind == SHOT_FAILURE_WINDOW_NOT_SHOWN || c.kind == SHOT_FAILURE_WINDOW_HIDDEN;
+    EXPECT_EQ(message.title, window ? "Снимок окна не сделан" : "Снимок не сохранён");
     EXPECT_LE(message.title.size(), 63u);
   }
 }
@@ -79,6 +81,8 @@ TEST(ShotFailures, TheSameKindInTheSameFolderIsTheSameFailure) {
   // A window's failure is told by its title.
   EXPECT_TRUE(IsSameShotFailure({SHOT_FAILURE_WINDOW_NOT_SHOWN, "A"}, {SHOT_FAILURE_WINDOW_NOT_SHOWN, "A"}));
   EXPECT_FALSE(IsSameShotFailure({SHOT_FAILURE_WINDOW_NOT_SHOWN, "A"}, {SHOT_FAILURE_WINDOW_NOT_SHOWN, "B"}));
+  EXPECT_TRUE(IsSameShotFailure({SHOT_FAILURE_WINDOW_HIDDEN, "A"}, {SHOT_FAILURE_WINDOW_HIDDEN, "A"}));
+  EXPECT_FALSE(IsSameShotFailure({SHOT_FAILURE_WINDOW_HIDDEN, "A"}, {SHOT_FAILURE_WINDOW_HIDDEN, "B"}));
 }
 
 }  // namespace
