@@ -70,4 +70,63 @@ std::vector<std::int32_t> HookWatchCheck(HookWatch& watch, std::uint32_t hook_do
   return shots;
 }
 
+bool TrackModifierKey(unsigned* held, unsigned virtual_key, bool up) {
+  unsigned bit = 0;
+  switch (virtual_key) {
+    case 0x10: case 0xA0: case 0xA1: bit = HOOK_MOD_SHIFT; break;    // VK_SHIFT, VK_LSHIFT, VK_RSHIFT
+    case 0x11: case 0xA2: case 0xA3: bit = HOOK_MOD_CONTROL; break;  // VK_CONTROL, VK_LCONTROL, VK_RCONTROL
+    case 0x12: case 0xA4: case 0xA5: bit = HOOK_MOD_ALT; break;      // VK_MENU, VK_LMENU, VK_RMENU
+    case 0x5B: case 0x5C: bit = HOOK_MOD_WIN; break;                 // VK_LWIN, VK_RWIN
+    default: return false;
+  }
+  *held = up ? *held & ~bit : *held | bit;
+  return true;
+}
+
+namespace {
+
+constexpr std::size_t kKeptDowns = 256;
+
+RegisteredRepeats::Downs& DownsOf(RegisteredRepeats& repeats, unsigned virtual_key, unsigned modifiers) {
+  for (RegisteredRepeats::Downs& downs : repeats.combinations)
+    if (downs.virtualKey == virtual_key && downs.modifiers == modifiers) return downs;
+  repeats.combinations.push_back(RegisteredRepeats::Downs{virtual_key, modifiers, {}});
+  return repeats.combinations.back();
+}
+
+void KeepDown(RegisteredRepeats& repeats, unsigned virtual_key, unsigned modifiers, bool repeat) {
+  std::deque<bool>& downs = DownsOf(repeats, virtual_key, modifiers).repeats;
+  downs.push_back(repeat);
+  if (downs.size() > kKeptDowns) downs.pop_front();
+}
+
+}  // namespace
+
+void RegisteredRawKey(RegisteredRepeats& repeats, unsigned virtual_key, bool up, unsigned modifiers_held,
+                      std::uint32_t time, std::uint32_t repeat_window_ms) {
+  auto& down = repeats.down;
+  const auto found = std::find_if(down.begin(), down.end(),
+                                  [&](const RegisteredRepeats::Down& d) { return d.virtualKey == virtual_key; });
+  if (up) {
+    if (found != down.end()) down.erase(found);
+    return;
+  }
+  if (found != down.end() && time - found->lastTime <= repeat_window_ms) {
+    KeepDown(repeats, virtual_key, found->modifiers, true);
+    found->lastTime = time;
+    return;
+  }
+  if (found != down.end()) down.erase(found);
+  down.push_back(RegisteredRepeats::Down{virtual_key, modifiers_held, time});
+  KeepDown(repeats, virtual_key, modifiers_held, false);
+}
+
+bool RegisteredHotkeyIsRepeat(RegisteredRepeats& repeats, unsigned virtual_key, unsigned modifiers) {
+  std::deque<bool>& downs = DownsOf(repeats, virtual_key, modifiers).repeats;
+  if (downs.empty()) return false;
+  const bool repeat = downs.front();
+  downs.pop_front();
+  return repeat;
+}
+
 }  // namespace ekranix::integration

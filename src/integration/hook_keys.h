@@ -16,6 +16,7 @@
 //   - every other key passes untouched, the modifiers themselves always.
 // Modifiers are RegisterHotKey's bits: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4, MOD_WIN 8.
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace ekranix::integration {
@@ -88,5 +89,42 @@ bool HookWatchRawKey(HookWatch& watch, unsigned virtual_key, bool up, unsigned m
 // the presses raw input saw since the last check when the hook fell behind (and *dead is
 // set). Both counts start again from here.
 std::vector<std::int32_t> HookWatchCheck(HookWatch& watch, std::uint32_t hook_downs, bool* dead);
+
+// --- Modifiers from raw input ----------------------------------------------------------------
+// Raw input's events come later than the keys were pressed (after a shot, for one), when the
+// asynchronous key state no longer tells which modifiers were held: they are followed from
+// the events themselves. True when virtual_key is a modifier key (Ctrl, Shift, Alt, the
+// Windows keys, left, right or either), and then *held is brought up to date.
+bool TrackModifierKey(unsigned* held, unsigned virtual_key, bool up);
+
+// --- Repeats of registered keys ------------------------------------------------------------
+// Where a system repeats a registered hotkey although it was registered with MOD_NOREPEAT
+// (Wine does), its messages cannot tell a repeat from a new press: a burst of them may wait
+// in the queue while a shot runs. Raw input's key events, which the system gives beside the
+// hotkey messages, can: each key-down after a key-up (or after the repeat window) is a press
+// of that key with the modifiers held then, each other key-down a repeat of it. Each hotkey
+// message of a combination takes the oldest key-down raw input has shown for it, and is a
+// repeat when that was; a message for which raw input has shown nothing (a system that gives
+// no raw input for a hotkey) is a press. A combination's key-downs that no hotkey message
+// takes (one held by another program) are kept up to a bound, the oldest let go first.
+struct RegisteredRepeats {
+  struct Down {
+    unsigned virtualKey;
+    unsigned modifiers;  // held at its press
+    std::uint32_t lastTime;
+  };
+  std::vector<Down> down;  // the keys down now, as raw input showed them
+  struct Downs {
+    unsigned virtualKey;
+    unsigned modifiers;
+    std::deque<bool> repeats;  // the key-downs not yet taken, oldest first: true for a repeat
+  };
+  std::vector<Downs> combinations;
+};
+
+void RegisteredRawKey(RegisteredRepeats& repeats, unsigned virtual_key, bool up, unsigned modifiers_held,
+                      std::uint32_t time, std::uint32_t repeat_window_ms);
+// The hotkey message of a registered combination: true when it is a repeat (no callback runs).
+bool RegisteredHotkeyIsRepeat(RegisteredRepeats& repeats, unsigned virtual_key, unsigned modifiers);
 
 }  // namespace ekranix::integration

@@ -17,7 +17,6 @@ struct HotkeyEntry {
   HWND window = nullptr;        // receives the system's hotkey messages
   UINT modifiers = 0;           // MOD_SHIFT, MOD_ALT, MOD_CONTROL (without MOD_NOREPEAT)
   HotkeyTaken taken = HotkeyTaken::None;
-  bool waitingForKeyUp = false;  // a registered press ran: later messages are its repeats
 };
 
 // The filled slot with this id, nullptr for a free slot, an id outside 0 to 1000 or

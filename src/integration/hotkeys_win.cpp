@@ -19,8 +19,6 @@ namespace {
 constexpr int kProbeId = 0xBFFF;
 
 // Timers of the slots' window, each with its own procedure.
-constexpr UINT_PTR kKeyUpTimer = 0xEC01;
-constexpr UINT kKeyUpEveryMs = 20;
 constexpr UINT_PTR kWatchTimer = 0xEC02;
 // How long after a raw key-down the hook must have seen it too: far longer than a living
 // hook at time-critical priority takes, even on a loaded machine.
@@ -34,9 +32,16 @@ constexpr WPARAM kSessionUnlock = 0x8;
 constexpr DWORD kThisSession = 0;
 
 struct HookWatchState {
-  HWND window = nullptr;  // the slots' window, which hears raw input while the hook is on
+  HWND window = nullptr;  // the slots' window while the hook is on
   HookWatch watch;
   runtime::ScopedLibrary sessionLibrary;  // wtsapi32.dll while the session is watched
+};
+
+// Raw input, heard by the slots' window (RIDEV_INPUTSINK: whichever program is in front).
+struct RawKeyboardState {
+  HWND window = nullptr;  // nullptr: not listening
+  unsigned modifiers = 0;  // held, as raw input's events showed them
+  RegisteredRepeats registered;
 };
 
 struct HotkeyTable {
@@ -45,6 +50,7 @@ struct HotkeyTable {
   bool running = false;             // a callback runs now
   std::deque<std::int32_t> waiting;  // slots pressed while it runs, oldest first
   HookWatchState hook;
+  RawKeyboardState raw;
 };
 HotkeyTable state;
 
@@ -72,26 +78,26 @@ void RunSlot(std::int32_t id) {
   state.running = false;
 }
 
-void CALLBACK PollKeysUp(HWND window, UINT, UINT_PTR timer, DWORD) {
-  bool waiting = false;
-  for (HotkeyEntry& slot : state.slots) {
-    if (!slot.waitingForKeyUp) continue;
-    if (GetAsyncKeyState(slot.virtualKey) & 0x8000)
-      waiting = true;
-    else
-      slot.waitingForKeyUp = false;
+void OnRawInput(HWND window, LPARAM lparam);
+
+// Raw input's key events that are still queued, taken now: they say whether the hotkey
+// messages before them are presses or repeats. The window's default handling of each is
+// done here too (it frees what the system keeps of a raw input).
+void TakeQueuedRawInput() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_INPUT, WM_INPUT, PM_REMOVE)) {
+    if (message.hwnd == state.raw.window) OnRawInput(message.hwnd, message.lParam);
+    DefWindowProcW(message.hwnd, message.message, message.wParam, message.lParam);
   }
-  if (!waiting) KillTimer(window, timer);
 }
 
-// A hotkey message of a filled slot: its callback runs, unless it is a repeat of a
-// registered press whose key has not been seen up since.
+// A hotkey message of a filled slot: its callback runs, unless it is the repeat of a
+// registered press (where the system repeats all the same).
 void OnHotkeyMessage(std::int32_t id) {
-  HotkeyEntry& slot = state.slots[static_cast<std::size_t>(id)];
+  const HotkeyEntry& slot = state.slots[static_cast<std::size_t>(id)];
   if (slot.taken == HotkeyTaken::Registered) {
-    if (slot.waitingForKeyUp) return;
-    slot.waitingForKeyUp = true;
-    SetTimer(slot.window, kKeyUpTimer, kKeyUpEveryMs, PollKeysUp);
+    TakeQueuedRawInput();
+    if (RegisteredHotkeyIsRepeat(state.raw.registered, static_cast<unsigned>(slot.virtualKey), slot.modifiers)) return;
   }
   RunSlot(id);
 }
@@ -109,10 +115,14 @@ bool CombinationIsFree(UINT modifiers, UINT virtual_key) {
   return true;
 }
 
+void ListenToRawKeyboard(HWND window);
+void StopListeningToRawKeyboard();
+
 }  // namespace
 
 int HotkeyInit() {
   HotkeyReleaseHook();
+  StopListeningToRawKeyboard();
   state.slots.assign(HOTKEY_SLOTS, HotkeyEntry());
   state.waiting.clear();
   state.initialised = true;
@@ -145,6 +155,7 @@ std::uint32_t HotkeyRegister(HWND window, std::int32_t virtual_key, HotkeyCallba
   const bool accepted =
       CombinationIsFree(slot.modifiers, key) && RegisterHotKey(window, id, slot.modifiers | MOD_NOREPEAT, key);
   slot.taken = accepted ? HotkeyTaken::Registered : HotkeyTaken::None;
+  if (accepted) ListenToRawKeyboard(window);
   return accepted ? 1u : 0u;
 }
 
@@ -160,10 +171,19 @@ std::vector<HookedKey> KeysForHook(HotkeyTaken taken) {
   return keys;
 }
 
-bool ListenToRawKeyboard(HWND window, bool on) {
-  RAWINPUTDEVICE device{kGenericDesktop, kKeyboardUsage, on ? DWORD{RIDEV_INPUTSINK} : DWORD{RIDEV_REMOVE},
-                        on ? window : nullptr};
-  return RegisterRawInputDevices(&device, 1, sizeof device) != FALSE;
+void ListenToRawKeyboard(HWND window) {
+  if (state.raw.window == window) return;
+  RAWINPUTDEVICE device{kGenericDesktop, kKeyboardUsage, RIDEV_INPUTSINK, window};
+  if (!RegisterRawInputDevices(&device, 1, sizeof device)) return;
+  state.raw = RawKeyboardState{};
+  state.raw.window = window;
+}
+
+void StopListeningToRawKeyboard() {
+  if (!state.raw.window) return;
+  RAWINPUTDEVICE device{kGenericDesktop, kKeyboardUsage, RIDEV_REMOVE, nullptr};
+  RegisterRawInputDevices(&device, 1, sizeof device);
+  state.raw = RawKeyboardState{};
 }
 
 using SessionNotification = BOOL(WINAPI*)(HWND, DWORD);
@@ -192,7 +212,7 @@ void StartWatching(const std::vector<HookedKey>& keys) {
   state.hook.watch = HookWatch{};
   state.hook.watch.raw.keys = keys;
   state.hook.watch.hookDownsAtCheck = KeyboardHookDownsSeen();
-  ListenToRawKeyboard(window, true);
+  ListenToRawKeyboard(window);
   WatchSession(window);
   SetTimer(window, kRetryTimer, HOTKEY_RETRY_EVERY_MS, RetryRegistrations);
 }
@@ -202,7 +222,6 @@ void StopWatching() {
   if (!window) return;
   KillTimer(window, kRetryTimer);
   KillTimer(window, kWatchTimer);
-  ListenToRawKeyboard(window, false);
   StopWatchingSession(window);
   state.hook.window = nullptr;
   state.hook.watch = HookWatch{};
@@ -246,6 +265,12 @@ void CALLBACK CheckHook(HWND window, UINT, UINT_PTR timer, DWORD) {
   }
 }
 
+bool IsRegisteredKey(unsigned virtual_key) {
+  for (const HotkeyEntry& slot : state.slots)
+    if (slot.taken == HotkeyTaken::Registered && static_cast<unsigned>(slot.virtualKey) == virtual_key) return true;
+  return false;
+}
+
 void OnRawInput(HWND window, LPARAM lparam) {
   RAWINPUT input{};
   UINT size = sizeof input;
@@ -253,9 +278,14 @@ void OnRawInput(HWND window, LPARAM lparam) {
           static_cast<UINT>(-1) ||
       input.header.dwType != RIM_TYPEKEYBOARD)
     return;
+  const unsigned key = input.data.keyboard.VKey;
   const bool up = (input.data.keyboard.Flags & RI_KEY_BREAK) != 0;
+  if (TrackModifierKey(&state.raw.modifiers, key, up)) return;
   const auto time = static_cast<std::uint32_t>(GetMessageTime());
-  if (HookWatchRawKey(state.hook.watch, input.data.keyboard.VKey, up, HeldModifierKeys(), time, KeyboardRepeatWindowMs()))
+  const std::uint32_t repeat_window = KeyboardRepeatWindowMs();
+  if (IsRegisteredKey(key)) RegisteredRawKey(state.raw.registered, key, up, state.raw.modifiers, time, repeat_window);
+  if (window == state.hook.window &&
+      HookWatchRawKey(state.hook.watch, key, up, state.raw.modifiers, time, repeat_window))
     SetTimer(window, kWatchTimer, kWatchCheckAfterMs, CheckHook);
 }
 
@@ -280,7 +310,7 @@ void HotkeyReleaseHook() {
 bool HotkeyWatchMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* answer) {
   switch (message) {
     case WM_INPUT:
-      if (window == state.hook.window) OnRawInput(window, lparam);
+      if (window == state.raw.window) OnRawInput(window, lparam);
       return false;  // the window's default handling frees what the system keeps of it
     case WM_POWERBROADCAST:
       if (wparam == PBT_APMRESUMEAUTOMATIC || wparam == PBT_APMRESUMESUSPEND) KeyboardHookReinstall();

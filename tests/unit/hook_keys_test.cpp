@@ -221,6 +221,83 @@ TEST(HookWatch, OnlyKeyDownsOfHookedKeysAskForACheck) {
   EXPECT_TRUE(HookWatchRawKey(watch, kPrintScreen, false, kShift, 70, kWindow));
 }
 
+// Registered keys where the system repeats them: raw input's key-downs, in order, tell each
+// hotkey message whether it is a press or a repeat.
+struct RawKey {
+  unsigned key;
+  bool up;
+  std::uint32_t time;
+};
+struct Hotkey {
+  unsigned key;
+  unsigned modifiers;
+};
+// Raw input's events (modifier keys followed as raw input shows them), then the hotkey
+// messages: "run" or "repeat" for each.
+std::vector<std::string> Registered(const std::vector<RawKey>& raw, const std::vector<Hotkey>& hotkeys) {
+  RegisteredRepeats repeats;
+  unsigned held = 0;
+  for (const RawKey& e : raw)
+    if (!TrackModifierKey(&held, e.key, e.up)) RegisteredRawKey(repeats, e.key, e.up, held, e.time, kWindow);
+  std::vector<std::string> answers;
+  for (const Hotkey& h : hotkeys) answers.push_back(RegisteredHotkeyIsRepeat(repeats, h.key, h.modifiers) ? "repeat" : "run");
+  return answers;
+}
+
+TEST(RegisteredRepeats, EachHotkeyMessageTakesTheOldestKeyDownOfItsCombination) {
+  std::vector<RawKey> held_30;
+  for (int i = 0; i < 30; ++i) held_30.push_back({kPrintScreen, false, 5000});
+  held_30.push_back({kPrintScreen, true, 5000});
+  std::vector<std::string> one_run(30, "repeat");
+  one_run.front() = "run";
+  const struct {
+    const char* what;
+    std::vector<RawKey> raw;
+    std::vector<Hotkey> hotkeys;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"thirty key-downs and one key-up, all queued: one press", held_30,
+       std::vector<Hotkey>(30, Hotkey{kPrintScreen, kNone}), one_run},
+      {"three quick presses, all queued: three",
+       {{kPrintScreen, false, 0}, {kPrintScreen, true, 20}, {kPrintScreen, false, 90}, {kPrintScreen, true, 110},
+        {kPrintScreen, false, 180}, {kPrintScreen, true, 200}},
+       std::vector<Hotkey>(3, Hotkey{kPrintScreen, kNone}), {"run", "run", "run"}},
+      {"a held key, then a new press",
+       {{kPrintScreen, false, 0}, {kPrintScreen, false, 500}, {kPrintScreen, false, 530}, {kPrintScreen, true, 540},
+        {kPrintScreen, false, 600}},
+       std::vector<Hotkey>(4, Hotkey{kPrintScreen, kNone}), {"run", "repeat", "repeat", "run"}},
+      {"a down 2 s after a down without its up: two presses", {{kPrintScreen, false, 0}, {kPrintScreen, false, 2000}},
+       std::vector<Hotkey>(2, Hotkey{kPrintScreen, kNone}), {"run", "run"}},
+      {"Ctrl+PrintScreen held and PrintScreen: each its own",
+       {{kControl, false, 0}, {kPrintScreen, false, 0}, {kPrintScreen, false, 500}, {kPrintScreen, true, 510},
+        {kControl, true, 520}, {kPrintScreen, false, 600}, {kPrintScreen, true, 610}},
+       {{kPrintScreen, kCtrl}, {kPrintScreen, kCtrl}, {kPrintScreen, kNone}}, {"run", "repeat", "run"}},
+      {"Shift+PrintScreen held elsewhere leaves PrintScreen's presses alone",
+       {{0xA0, false, 0}, {kPrintScreen, false, 0}, {kPrintScreen, true, 10}, {0xA0, true, 20},
+        {kPrintScreen, false, 900}, {kPrintScreen, false, 930}},
+       {{kPrintScreen, kNone}, {kPrintScreen, kNone}}, {"run", "repeat"}},
+      {"no raw input at all: every message is a press", {}, std::vector<Hotkey>(3, Hotkey{kPrintScreen, kNone}),
+       {"run", "run", "run"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Registered(c.raw, c.hotkeys), c.expected);
+  }
+}
+
+TEST(RawModifiers, ModifierKeysAreFollowedFromTheirOwnEvents_EitherSide) {
+  unsigned held = 0;
+  EXPECT_TRUE(TrackModifierKey(&held, 0xA3, false));  // right Ctrl
+  EXPECT_TRUE(TrackModifierKey(&held, 0x10, false));  // Shift
+  EXPECT_EQ(held, kCtrl | kShift);
+  EXPECT_FALSE(TrackModifierKey(&held, kPrintScreen, false));
+  EXPECT_EQ(held, kCtrl | kShift);
+  EXPECT_TRUE(TrackModifierKey(&held, 0x11, true));
+  EXPECT_TRUE(TrackModifierKey(&held, 0x5C, false));  // right Windows key
+  EXPECT_TRUE(TrackModifierKey(&held, 0xA4, false));  // left Alt
+  EXPECT_EQ(held, kShift | kWin | kAlt);
+}
+
 TEST(HookKeys, WithNoKeys_EverythingPasses) {
   HookKeyboard keyboard;
   EXPECT_EQ(Feed(keyboard, {{kPrintScreen, false, kNone}, {kPrintScreen, true, kNone}}),
