@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "runtime/numbered_table.h"
 #include "runtime/wide_text.h"
+#include "runtime/window_rules.h"
 
 namespace ekranix::runtime {
 
@@ -30,6 +32,44 @@ struct PopupMenuState {
   int openMenus = 0;                 // ShowPopupMenu calls that have not returned yet
 };
 PopupMenuState state;
+
+// The shell's process: that of its taskbar, or of its desktop window. A click on an icon in
+// the notification area gives the foreground to one of its windows (the taskbar of a
+// monitor, the overflow area, Wine's tray window).
+DWORD ShellProcess() {
+  DWORD process = 0;
+  if (const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) GetWindowThreadProcessId(taskbar, &process);
+  if (!process && GetShellWindow()) GetWindowThreadProcessId(GetShellWindow(), &process);
+  return process;
+}
+
+bool IsShellWindow(HWND window, DWORD shell) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return shell && process == shell;
+}
+
+// The window that had the foreground before the shell took it (WindowUnderShellClick).
+HWND WindowUnderTheShell(DWORD shell) {
+  constexpr std::size_t kMostWindows = 1024;
+  const DWORD ours = GetCurrentProcessId();
+  std::vector<HWND> handles;
+  std::vector<ZOrderWindow> windows;
+  for (HWND window = GetTopWindow(nullptr); window && handles.size() < kMostWindows;
+       window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    RECT rect{};
+    const bool shown = IsWindowVisible(window) && GetWindowRect(window, &rect) && rect.right > rect.left &&
+                       rect.bottom > rect.top;
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    handles.push_back(window);
+    windows.push_back(ZOrderWindow{shown, (extended & WS_EX_TOOLWINDOW) != 0, IsIconic(window) != FALSE,
+                                   (extended & WS_EX_TOPMOST) != 0, process == shell || process == ours});
+  }
+  const int found = WindowUnderShellClick(windows);
+  return found < 0 ? nullptr : handles[static_cast<std::size_t>(found)];
+}
 
 HMENU MenuOf(int number) {
   const MenuObject* object = state.menus.Find(number);
@@ -130,7 +170,11 @@ int ShowPopupMenu(int menu, std::intptr_t window) {
   HWND owner = reinterpret_cast<HWND>(window);
   // The window the user was working in, before the owner takes its place; the owner itself
   // only when it is shown (hidden, it is still in front from the menu before).
-  const HWND foreground = GetForegroundWindow();
+  // A click on the icon gave the foreground to the shell's taskbar: the user's window is the
+  // one that had it before.
+  HWND foreground = GetForegroundWindow();
+  const DWORD shell = ShellProcess();
+  if (foreground && IsShellWindow(foreground, shell)) foreground = WindowUnderTheShell(shell);
   if (foreground != owner || IsWindowVisible(owner)) state.earlierForeground = foreground;
   // In the foreground, so that a click anywhere else closes the menu.
   SetForegroundWindow(owner);

@@ -59,4 +59,15 @@ int NextTabStop(const std::vector<bool>& eligible, int current, bool forward) {
   return -1;
 }
 
+int WindowUnderShellClick(const std::vector<ZOrderWindow>& windows) {
+  int on_top = -1;
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const ZOrderWindow& window = windows[i];
+    if (!window.shown || window.toolWindow || window.minimized || window.shellOrOurs) continue;
+    if (!window.alwaysOnTop) return static_cast<int>(i);
+    if (on_top < 0) on_top = static_cast<int>(i);
+  }
+  return on_top;
+}
+
 }  // namespace ekranix::runtime

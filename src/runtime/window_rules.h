@@ -39,4 +39,19 @@ int ClampToRange(int value, int minimum, int maximum);
 // the last. The walk wraps around. -1 when no control is eligible.
 int NextTabStop(const std::vector<bool>& eligible, int current, bool forward);
 
+// The window the user was working in when a click on the notification area gave the
+// foreground to the shell's taskbar: among the top-level windows in Z order (topmost first),
+// the first that is shown, is no tool window, is not minimized and belongs neither to the
+// shell nor to this program; a window that is not always on top comes before one that is
+// (the taskbar itself is always on top, the window that lost the foreground to it is not).
+// Its index, -1 when there is none.
+struct ZOrderWindow {
+  bool shown;         // visible, with a non-empty rectangle
+  bool toolWindow;    // WS_EX_TOOLWINDOW
+  bool minimized;
+  bool alwaysOnTop;   // WS_EX_TOPMOST
+  bool shellOrOurs;   // of the shell's process or of this one
+};
+int WindowUnderShellClick(const std::vector<ZOrderWindow>& windows);
+
 }  // namespace ekranix::runtime

@@ -8,6 +8,11 @@
 //   post WINDOW MSG WPARAM LPARAM [--wait-exit MS]
 //                                posts a message to WINDOW; with --wait-exit, then waits up to
 //                                MS ms for the window's process to end and prints its exit code
+//   send WINDOW MSG WPARAM LPARAM MS
+//                                sends a message to WINDOW, waiting up to MS ms for its answer;
+//                                prints the answer (1 when none came)
+//   foreground                   prints "HWND PID VISIBLE" of the foreground window (1 without one)
+//   threads PID                  prints how many threads process PID has
 //   windows PID                  lists the visible top-level windows of process PID, one a line:
 //                                "HWND<tab>CLASS<tab>TITLE"
 //   menus [MS]                   waits up to MS ms (default 0) for an open popup menu, then lists
@@ -115,6 +120,7 @@
 #include <shlobj.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -496,6 +502,48 @@ int Children(const Arguments& args) {
     PrintRect(rect);
     std::printf("\t%s\n", Utf8(Escaped(text)).c_str());
   }
+  return 0;
+}
+
+int Send(const Arguments& args) {
+  unsigned long long message = 0, wparam = 0, lparam = 0, timeout = 0;
+  if (args.size() != 5 || !ParseNumber(args[1], &message) || !ParseNumber(args[2], &wparam) ||
+      !ParseNumber(args[3], &lparam) || !ParseNumber(args[4], &timeout))
+    return 2;
+  const HWND window = FindNamedWindow(args[0]);
+  if (!window) return 1;
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(window, static_cast<UINT>(message), static_cast<WPARAM>(wparam),
+                           static_cast<LPARAM>(lparam), SMTO_ABORTIFHUNG, static_cast<UINT>(timeout), &answer))
+    return 1;
+  std::printf("%llu\n", static_cast<unsigned long long>(answer));
+  return 0;
+}
+
+int Foreground(const Arguments& args) {
+  if (!args.empty()) return 2;
+  const HWND window = GetForegroundWindow();
+  if (!window) return 1;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  std::printf("%llu %lu %d\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)), pid,
+              IsWindowVisible(window) ? 1 : 0);
+  return 0;
+}
+
+int Threads(const Arguments& args) {
+  unsigned long long pid = 0;
+  if (args.size() != 1 || !ParseNumber(args[0], &pid)) return 2;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == pid) ++count;
+  CloseHandle(snapshot);
+  if (count == 0) return 1;
+  std::printf("%d\n", count);
   return 0;
 }
 
@@ -1160,7 +1208,8 @@ constexpr Command kCommands[] = {
     {L"text", Text},       {L"show", Show},         {L"tap", Tap},            {L"held", Held},
     {L"complete", Complete}, {L"envstart", EnvStart}, {L"regvalue", RegValue}, {L"appdata", AppData},
     {L"balloon", Balloon}, {L"tooltip", Tooltip},   {L"showin", ShowIn},      {L"pictures", Pictures},
-    {L"load", Load},       {L"slowtray", SlowTray},
+    {L"load", Load},       {L"slowtray", SlowTray},   {L"send", Send},          {L"foreground", Foreground},
+    {L"threads", Threads},
 };
 
 }  // namespace

@@ -267,6 +267,23 @@ menu_close_all() {
   wait_for 10000 "a menu stays open" menu_count_is 0
 }
 
+# menu_escape: Esc on the open menu, as a user presses it. The X focus stays on the tray
+# window the click went to, so the key is given to the topmost popup's X window (the one at
+# its rectangle).
+menu_escape() {
+  local left top _r _b x_window geometry
+  read -r left top _r _b <<<"$(menu_popups | head -n 1)"
+  [ -n "${top:-}" ] || fail "no menu open for Esc"
+  for x_window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    geometry=$(xdotool getwindowgeometry "$x_window" 2>/dev/null | tr '\n' ' ')
+    [[ $geometry == *"Position: $left,$top "* ]] && break
+    x_window=""
+  done
+  [ -n "$x_window" ] || fail "no X window at the menu's place $left,$top"
+  xdotool windowfocus --sync "$x_window" key Escape || fail "cannot press Esc on the menu"
+  wait_for 10000 "the menu stayed open after Esc" menu_count_is 0
+}
+
 # menu_text_point POPUP TEXT: "X Y", a point on the item showing TEXT, found where the
 # screen shows TEXT drawn as the system draws a menu item's text.
 menu_text_point() {

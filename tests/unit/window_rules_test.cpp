@@ -113,3 +113,35 @@ TEST(WindowRules, TabFindsNothingWithoutTabStops) {
   EXPECT_EQ(NextTabStop({false, false}, 0, true), -1);
   EXPECT_EQ(NextTabStop({true}, 0, true), 0) << "a single tab stop keeps the focus";
 }
+
+namespace {
+
+using ekranix::runtime::WindowUnderShellClick;
+using ekranix::runtime::ZOrderWindow;
+
+// The window a click on the notification area took the foreground from: the first ordinary
+// window of another program in Z order, one that is not always on top first.
+TEST(WindowRules, UnderAShellClick_TheFirstOrdinaryWindowOfAnotherProgram) {
+  constexpr ZOrderWindow kApp{true, false, false, false, false}, kTaskbar{true, true, false, true, true},
+      kHidden{false, false, false, false, false}, kTool{true, true, false, false, false},
+      kMinimized{true, false, true, false, false}, kOurs{true, false, false, false, true},
+      kOnTop{true, false, false, true, false};
+  const struct {
+    const char* what;
+    std::vector<ZOrderWindow> windows;
+    int found;
+  } cases[] = {
+      {"the taskbar, then the user's window", {kTaskbar, kApp, kApp}, 1},
+      {"hidden, tool, minimized and our own windows are passed over", {kTaskbar, kHidden, kTool, kMinimized, kOurs, kApp}, 5},
+      {"an always-on-top window of another program comes after the window below it", {kTaskbar, kOnTop, kApp}, 2},
+      {"only an always-on-top window", {kTaskbar, kOnTop, kHidden}, 1},
+      {"nothing but the shell and us", {kTaskbar, kOurs, kHidden}, -1},
+      {"no windows", {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WindowUnderShellClick(c.windows), c.found);
+  }
+}
+
+}  // namespace
