@@ -12,7 +12,9 @@
 #   Ekranix.exe, hooked
 #                    the program with PrintScreen held by another program before it starts
 #                    (tests/win/helpers/key_holder.cpp), so that the key comes through its
-#                    keyboard hook: after the rounds above, SHOTS shots of its own.
+#                    keyboard hook (its watchdog on: raw input heard beside it): after the
+#                    rounds above, SHOTS shots of its own; goal: within 10 % of the
+#                    registered path.
 # Then the program's resident memory at idle and its peak during one whole-screen PNG shot.
 # The files go to a memory file system when there is one. Medians of SHOTS (default 21)
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
@@ -137,6 +139,10 @@ png_bmp=$(awk -v a="${program_ms[PNG]}" -v b="${program_ms[BMP]}" 'BEGIN { print
 within() { awk -v r="$1" -v goal="$2" 'BEGIN { print (r <= goal ? "met" : "NOT met") }'; }
 echo
 echo "PNG shot: $png_import x import's PNG (goal at most 0.35: $(within "$png_import" 0.35)), $png_bmp x the program's BMP shot (goal at most 3: $(within "$png_bmp" 3))"
+for format in "${formats[@]}"; do
+  hooked_ratio=$(awk -v a="${hooked_ms[$format]}" -v b="${program_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+  echo "$format through the keyboard hook with its watchdog: $hooked_ratio x the registered path (goal at most 1.10: $(within "$hooked_ratio" 1.10))"
+done
 
 # Memory: resident set of the program's process, at idle and at its peak during one
 # whole-screen PNG shot: the first after the start, and one after ten more, when the last

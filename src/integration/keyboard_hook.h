@@ -34,8 +34,9 @@ bool StartKeyboardHook(const std::vector<HookedKey>& keys);
 void StopKeyboardHook();
 
 // Asks the hook thread to put its hook in again (after a resume, an unlock, or when the
-// watchdog found it gone); nothing when none runs.
-void KeyboardHookReinstall();
+// watchdog found it gone) and waits until it has: true then; false when no hook thread runs
+// or it did not answer within a few seconds.
+bool KeyboardHookReinstall();
 
 // Key-downs of the hooked virtual keys the hook has seen (whatever it did with them), from
 // the program's start: it stops growing when the system has removed the hook.

@@ -13,8 +13,9 @@ namespace {
 // How often the thread puts its hook in again without being asked.
 constexpr UINT kReinstallEveryMs = 3 * 60 * 1000;
 // The hook thread's own messages.
+// wParam of each: an event to set once it is done (0 for none).
 constexpr UINT kReinstallMessage = WM_APP + 1;
-constexpr UINT kDropMessage = WM_APP + 2;  // wParam: an event to set once the hook is gone
+constexpr UINT kDropMessage = WM_APP + 2;
 
 struct HookThread {
   runtime::ScopedKernelHandle thread;
@@ -82,6 +83,7 @@ DWORD WINAPI RunHookThread(void* parameter) {
                                     (message.message == WM_TIMER && message.wParam == timer))) {
       // The new one first: while both are in, the newer is asked first and swallows the key.
       if (const HHOOK again = SetHook()) hook.Reset(again);
+      if (message.message == kReinstallMessage && message.wParam) SetEvent(reinterpret_cast<HANDLE>(message.wParam));
       continue;
     }
     if (message.hwnd == nullptr && message.message == kDropMessage) {
@@ -143,20 +145,24 @@ void StopKeyboardHook() {
   state.running = HookThread{};
 }
 
-void KeyboardHookReinstall() {
-  if (state.running.thread) PostThreadMessageW(state.running.id, kReinstallMessage, 0, 0);
-}
+namespace {
 
-std::uint32_t KeyboardHookDownsSeen() { return state.downsSeen.load(std::memory_order_relaxed); }
-
-bool KeyboardHookDropSilently() {
+// Asks the hook thread to do `message` and waits (a few seconds at most) until it has.
+bool AskHookThread(UINT message) {
   if (!state.running.thread) return false;
   const runtime::ScopedKernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!done || !PostThreadMessageW(state.running.id, kDropMessage, reinterpret_cast<WPARAM>(done.Get()), 0))
-    return false;
+  if (!done || !PostThreadMessageW(state.running.id, message, reinterpret_cast<WPARAM>(done.Get()), 0)) return false;
   const HANDLE both[] = {done.Get(), state.running.thread.Get()};
   return WaitForMultipleObjects(2, both, FALSE, 5000) == WAIT_OBJECT_0;
 }
+
+}  // namespace
+
+bool KeyboardHookReinstall() { return AskHookThread(kReinstallMessage); }
+
+std::uint32_t KeyboardHookDownsSeen() { return state.downsSeen.load(std::memory_order_relaxed); }
+
+bool KeyboardHookDropSilently() { return AskHookThread(kDropMessage); }
 
 DWORD KeyboardHookThreadId() { return state.running.id; }
 

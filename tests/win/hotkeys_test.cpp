@@ -8,6 +8,7 @@
 
 #include "integration/hotkeys.h"
 #include "integration/hotkeys_testing.h"
+#include "integration/keyboard_hook.h"
 #include "integration/keyboard_hook_testing.h"
 #include "runtime/window_objects.h"
 #include "test_support.h"
@@ -370,6 +371,52 @@ TEST_F(HotkeysTest, HeldKey_RunsItsHookedCallbackOnce) {
   EXPECT_EQ(runs, (std::vector<std::string>{"all", "win", "all"}));
   HotkeyReleaseHook();
   EXPECT_EQ(holder.Lines(), "ready\n");
+}
+
+// The hook thread never waits behind others, and the hook is put in again at a resume from
+// sleep and at the unlock of the session (after the hook was removed without a word, as
+// Windows removes a slow one), not at other power or session changes.
+TEST_F(HotkeysTest, TheHookThreadIsTimeCritical_AndResumeAndUnlockPutTheHookInAgain) {
+  const KeyHolder holder(L"0:44");
+  ASSERT_TRUE(holder.WaitForLine("ready")) << holder.Lines();
+  ASSERT_EQ(HotkeyRegister(first_, VK_SNAPSHOT, RunAll, "EkranAll", 0, 0, 0), 0u);
+  ASSERT_EQ(HotkeyHookRefused(), 1);
+  const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, KeyboardHookThreadId());
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_TIME_CRITICAL);
+  CloseHandle(thread);
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM wparam;
+    bool again;
+  } cases[] = {
+      {"resume, the user woke it", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, true},
+      {"automatic resume", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true},
+      {"session unlocked", WM_WTSSESSION_CHANGE, 0x8, true},
+      {"session locked", WM_WTSSESSION_CHANGE, 0x7, false},
+      {"going to sleep", WM_POWERBROADCAST, PBT_APMSUSPEND, false},
+  };
+  std::string holder_got = "ready\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    runs.clear();
+    ASSERT_TRUE(KeyboardHookDropSilently());
+    LRESULT answer = 0;
+    EXPECT_FALSE(HotkeyWatchMessage(first_, c.message, c.wparam, 0, &answer));
+    PressKeys(L"44");
+    if (!c.again) {
+      holder_got += "hotkey 1\n";
+      const DWORD start = GetTickCount();
+      while (holder.Lines() != holder_got && GetTickCount() - start < 10000) Sleep(10);
+    }
+    PostMessageW(first_, kOtherEvent, 0, 0);
+    EXPECT_EQ(HotkeyWaitEvent(), static_cast<int>(kOtherEvent));
+    EXPECT_EQ(runs, c.again ? std::vector<std::string>{"all"} : std::vector<std::string>{});
+    EXPECT_EQ(holder.Lines(), holder_got);
+    KeyboardHookReinstall();
+  }
+  HotkeyReleaseHook();
 }
 
 // --- Hotkeys while another loop of the thread runs ---------------------------------------
