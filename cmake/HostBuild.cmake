@@ -41,4 +41,6 @@ if(benchmark_FOUND)
 endif()
 
 add_test(NAME build.layers COMMAND ${EKRANIX_HARNESS}/check-layers ${CMAKE_SOURCE_DIR}/src)
+# Each kind of wrong include, planted into a copy of the sources, makes that check fail.
+add_test(NAME build.layers.planted COMMAND ${EKRANIX_HARNESS}/check-layers-planted ${CMAKE_SOURCE_DIR}/src)
 add_test(NAME build.wine_run_report COMMAND ${EKRANIX_HARNESS}/check-wine-run-judge)

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/tray_menu.h"
 #include "imaging/image_objects.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"

@@ -13,7 +13,7 @@
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "runtime/scoped_win.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/dates.h"
 #include "runtime/open_file.h"
 #include "runtime/wide_text.h"

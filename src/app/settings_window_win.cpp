@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "ekranix_version.h"
-#include "integration/registry.h"
+#include "integration/registry_win.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"
 #include "runtime/tray_icons.h"

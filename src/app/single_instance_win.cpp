@@ -6,7 +6,7 @@
 #include "ekranix_version.h"
 #include "runtime/wide_text.h"
 #include "runtime/scoped_win.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 
 namespace ekranix::app {
 

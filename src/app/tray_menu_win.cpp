@@ -7,7 +7,7 @@
 #include "ekranix_version.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "runtime/popup_menus.h"
 #include "runtime/requesters.h"
 #include "runtime/shell_utilities.h"

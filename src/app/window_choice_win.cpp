@@ -5,7 +5,7 @@
 #include "app/settings_window.h"
 #include "runtime/popup_menus.h"
 #include "runtime/scoped_win.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::app {

@@ -1,13 +1,13 @@
-#include "integration/hotkeys.h"
-#include "integration/hotkeys_testing.h"
+#include "integration/hotkeys_win.h"
+#include "integration/hotkeys_win_testing.h"
 
 #include <deque>
 #include <vector>
 
 #include "integration/hook_keys.h"
-#include "integration/keyboard_hook.h"
+#include "integration/keyboard_hook_win.h"
 #include "runtime/scoped_win.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/window_objects.h"
 
 namespace ekranix::integration {

@@ -1,5 +1,5 @@
-#include "integration/keyboard_hook.h"
-#include "integration/keyboard_hook_testing.h"
+#include "integration/keyboard_hook_win.h"
+#include "integration/keyboard_hook_win_testing.h"
 
 #include <atomic>
 #include <utility>

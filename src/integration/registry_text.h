@@ -2,7 +2,7 @@
 // The textual side of registry access: splitting a key path such as
 //   HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run
 // into its root key and sub-key, turning value text into registry data and back, and the
-// autostart key names. Nothing here touches the system; registry.h does, through these.
+// autostart key names. Nothing here touches the system; registry_win.h does, through these.
 //
 // Value types as text:
 //   type 1 string, 2 expand string   the text itself (nothing is expanded)

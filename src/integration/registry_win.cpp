@@ -1,4 +1,4 @@
-#include "integration/registry.h"
+#include "integration/registry_win.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/scoped_win.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/wide_text.h"
 
 namespace ekranix::integration {

@@ -1,4 +1,4 @@
-#include "menuskin/gdi_drawing.h"
+#include "menuskin/gdi_drawing_win.h"
 
 namespace ekranix::menuskin {
 

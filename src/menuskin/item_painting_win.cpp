@@ -1,13 +1,13 @@
-#include "menuskin/item_painting.h"
+#include "menuskin/item_painting_win.h"
 
 #include <string>
 
 #include "imaging/image_objects.h"
-#include "menuskin/gdi_drawing.h"
+#include "menuskin/gdi_drawing_win.h"
 #include "menuskin/gradients.h"
 #include "menuskin/item_rules.h"
-#include "menuskin/menu_frames.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_frames_win.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "runtime/wide_text.h"
 

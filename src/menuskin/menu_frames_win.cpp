@@ -1,14 +1,14 @@
-#include "menuskin/menu_frames.h"
-#include "menuskin/menu_frames_testing.h"
+#include "menuskin/menu_frames_win.h"
+#include "menuskin/menu_frames_win_testing.h"
 
 #include <string>
 
-#include "menuskin/gdi_drawing.h"
+#include "menuskin/gdi_drawing_win.h"
 #include "menuskin/item_rules.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
 #include "runtime/wide_text.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 
 namespace ekranix::menuskin {
 

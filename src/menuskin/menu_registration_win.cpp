@@ -1,13 +1,13 @@
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 
-#include "menuskin/gdi_drawing.h"
-#include "menuskin/item_painting.h"
+#include "menuskin/gdi_drawing_win.h"
+#include "menuskin/item_painting_win.h"
 #include "menuskin/item_rules.h"
-#include "menuskin/menu_frames.h"
+#include "menuskin/menu_frames_win.h"
 #include "menuskin/skin_style.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "menuskin/skin_style.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/scoped_win.h"
 
 namespace ekranix::menuskin {

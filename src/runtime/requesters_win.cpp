@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/wide_text.h"
 #include "runtime/scoped_win.h"
 

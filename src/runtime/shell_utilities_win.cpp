@@ -2,7 +2,7 @@
 #include <shellapi.h>
 
 #include "runtime/shell_utilities.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/scoped_win.h"
 
 namespace ekranix::runtime {

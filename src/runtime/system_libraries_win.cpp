@@ -1,4 +1,4 @@
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 
 #include <string>
 

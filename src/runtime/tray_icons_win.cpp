@@ -9,7 +9,7 @@
 #include "runtime/numbered_table.h"
 #include "runtime/wide_text.h"
 #include "runtime/window_objects.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 #include "runtime/scoped_win.h"
 
 namespace ekranix::runtime {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "integration/hotkeys.h"
-#include "integration/hotkeys_testing.h"
-#include "integration/keyboard_hook.h"
-#include "integration/keyboard_hook_testing.h"
+#include "integration/hotkeys_win.h"
+#include "integration/hotkeys_win_testing.h"
+#include "integration/keyboard_hook_win.h"
+#include "integration/keyboard_hook_win_testing.h"
 #include "runtime/window_objects.h"
 #include "test_support.h"
 

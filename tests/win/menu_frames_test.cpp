@@ -10,10 +10,10 @@
 #include <string>
 
 #include "menu_skin_support.h"
-#include "menuskin/item_painting.h"
-#include "menuskin/menu_frames.h"
-#include "menuskin/menu_frames_testing.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/item_painting_win.h"
+#include "menuskin/menu_frames_win.h"
+#include "menuskin/menu_frames_win_testing.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
 

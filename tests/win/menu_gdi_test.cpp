@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "menu_skin_support.h"
-#include "menuskin/gdi_drawing.h"
+#include "menuskin/gdi_drawing_win.h"
 #include "menuskin/skin_style.h"
 
 using namespace ekranix::menuskin;

@@ -14,8 +14,8 @@
 
 #include "menu_skin_support.h"
 #include "menuskin/gradients.h"
-#include "menuskin/item_painting.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/item_painting_win.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
 

@@ -13,7 +13,7 @@
 
 #include "menu_skin_support.h"
 #include "menuskin/item_rules.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
 #include "runtime/window_objects.h"
 

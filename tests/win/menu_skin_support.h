@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/image_objects.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
 #include "screen_pictures.h"
 

@@ -15,7 +15,7 @@
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "menu_skin_support.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"

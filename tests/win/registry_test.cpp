@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "integration/registry.h"
+#include "integration/registry_win.h"
 #include "runtime/wide_text.h"
 #include "test_support.h"
 

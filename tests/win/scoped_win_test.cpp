@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "runtime/scoped_win.h"
-#include "runtime/system_libraries.h"
+#include "runtime/system_libraries_win.h"
 
 using namespace ekranix::runtime;
 

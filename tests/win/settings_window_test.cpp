@@ -17,7 +17,7 @@
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "imaging/image_objects.h"
-#include "integration/registry.h"
+#include "integration/registry_win.h"
 #include "notification_area.h"
 #include "runtime/shell_utilities.h"
 #include "runtime/tray_icons.h"

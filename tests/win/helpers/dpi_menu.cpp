@@ -28,7 +28,7 @@
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "menuskin/item_rules.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
 #include "runtime/popup_menus.h"
 

@@ -25,7 +25,7 @@
 #include "app/menu_style.h"
 #include "app/tray_menu.h"
 #include "imaging/image_objects.h"
-#include "menuskin/menu_registration.h"
+#include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
 #include "notification_area.h"
 #include "runtime/popup_menus.h"

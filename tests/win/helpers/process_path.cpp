@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "integration/registry.h"
+#include "integration/registry_win.h"
 
 namespace {
 

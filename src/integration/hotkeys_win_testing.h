@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "integration/hotkeys.h"
+#include "integration/hotkeys_win.h"
 
 namespace ekranix::integration {
 

@@ -9,7 +9,7 @@
 // registered message ran its callback takes no other message until its key has been seen up
 // (the key's state polled on a short timer). A combination the system refuses (another
 // program holds it, as Windows' own screen-snipping tool holds PrintScreen) can be taken
-// through the keyboard hook instead (HotkeyHookRefused, keyboard_hook.h), which posts the
+// through the keyboard hook instead (HotkeyHookRefused, keyboard_hook_win.h), which posts the
 // same message.
 //
 // While the hook takes keys:
@@ -66,7 +66,7 @@ std::uint32_t HotkeyRegister(HWND window, std::int32_t virtual_key, HotkeyCallba
                              std::int32_t shift, std::int32_t alt, std::int32_t ctrl);
 
 // Takes every refused slot's combination through the keyboard hook, on its own thread
-// (keyboard_hook.h): those slots become HotkeyTaken::Hooked. Returns how many slots are
+// (keyboard_hook_win.h): those slots become HotkeyTaken::Hooked. Returns how many slots are
 // hooked; 0 also when there is nothing to hook or the hook could not be set, and then the
 // refused slots stay HotkeyTaken::None.
 int HotkeyHookRefused();

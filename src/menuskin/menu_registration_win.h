@@ -1,7 +1,7 @@
 #pragma once
 // Owner-draw registration and measuring: turns the items of registered menus into
 // owner-drawn items and back, attaches icons, looks item texts up, and answers the
-// system's measure and draw messages (the drawing itself is item_painting.h). Windows only;
+// system's measure and draw messages (the drawing itself is item_painting_win.h). Windows only;
 // one thread, inside the system's modal menu loop; nothing is re-entrant.
 //
 // The application calls MenuSkinEnable, MenuSkinSetItemIcon and MenuSkinWindowProc, with
