@@ -36,6 +36,9 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kJpegLevel = 8;
 constexpr int kRepetitions = 15;  // libjpeg quality 80, the default setting's level
+// EKRANIX_BENCH_SHORT (make bench BENCH_SHORT=1): every benchmark and table, on two short
+// repetitions; a look that the bench runs, not a measurement.
+constexpr int kShortRepetitions = 2;
 
 std::uint32_t Hash(std::uint32_t x) {
   x ^= x >> 16;
@@ -327,12 +330,14 @@ int main(int argc, char** argv) {
     void (*adapter)(benchmark::State&);
     void (*bare)(benchmark::State&);
   } pairs[] = {{"JPEG", JpegAdapter, JpegBare}, {"PNG", PngAdapter, PngBare}, {"BMP", BmpAdapter, BmpBare}};
-  auto add = [](const std::string& name, void (*function)(benchmark::State&)) {
+  const bool short_run = std::getenv("EKRANIX_BENCH_SHORT") != nullptr;
+  const int repetitions = short_run ? kShortRepetitions : kRepetitions;
+  auto add = [short_run, repetitions](const std::string& name, void (*function)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name.c_str(), function)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->MinTime(0.2)
-        ->Repetitions(kRepetitions)
+        ->MinTime(short_run ? 0.01 : 0.2)
+        ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
   };
   for (const auto& pair : pairs) {
@@ -358,7 +363,7 @@ int main(int argc, char** argv) {
     std::printf("%-6s %14.2f %14.2f %8.3f%s\n", pair.format, reporter.medians[adapter], reporter.medians[bare], ratio,
                 parallel ? "  (on its default workers, libpng on one thread)" : "");
   }
-  std::printf("medians of %d repetitions, %dx%d desktop; goal: JPEG and BMP ratio within 1.10 -> %s\n", kRepetitions,
+  std::printf("medians of %d repetitions, %dx%d desktop; goal: JPEG and BMP ratio within 1.10 -> %s\n", repetitions,
               kWidth, kHeight, compared == 0 ? "nothing compared" : all_within ? "met" : "NOT met");
   if (reporter.medians.count("PNG/one worker") && reporter.medians.count("PNG/bare") &&
       reporter.medians.count("PNG/adapter")) {

@@ -179,9 +179,31 @@ set_property(TEST dist.unpacked APPEND PROPERTY ENVIRONMENT "EKRANIX_VERSION=${P
   "EKRANIX_VERSION_QUAD=${EKRANIX_VERSION_QUAD}"
   "EKRANIX_SHOT_TEST=${CMAKE_SOURCE_DIR}/tests/e2e/screenshots_test.sh")
 
+# The commands the README names, run as a user runs them, each making its own Wine sessions:
+# make run without a display, the scripts that make the README's pictures (against the
+# committed ones) and make bench in its short mode.
+get_filename_component(build_top ${CMAKE_BINARY_DIR}/.. ABSOLUTE)
+set(commands ${CMAKE_SOURCE_DIR}/tests/commands)
+add_test(NAME command.run COMMAND bash ${commands}/run_test.sh ${build_top})
+add_test(NAME command.pictures.menu_styles COMMAND bash ${commands}/pictures_test.sh ${build_top}
+         menu-pictures menu-styles.png)
+add_test(NAME command.pictures.settings_window COMMAND bash ${commands}/pictures_test.sh ${build_top}
+         settings-picture settings-window.png)
+add_test(NAME command.pictures.dpi COMMAND bash ${commands}/pictures_test.sh ${build_top}
+         dpi-pictures menu-dpi.png settings-window-144dpi.png)
+add_test(NAME command.bench COMMAND bash ${commands}/bench_test.sh ${build_top})
+set_tests_properties(command.run command.pictures.menu_styles command.pictures.settings_window
+  command.pictures.dpi command.bench PROPERTIES TIMEOUT 600 ENVIRONMENT "EKRANIX_SESSION=")
+
 # The shipped file itself: its kind, its imports, its resources, its header, its version.
 add_test(NAME build.executable COMMAND ${EKRANIX_HARNESS}/check-executable $<TARGET_FILE:Ekranix>
          ${EKRANIX_VERSION_QUAD})
+# No day of the build in it (libjpeg-turbo's build string is its release's day), so that the
+# same sources give the same zip on any day; and each form of a day, planted, is found.
+add_test(NAME build.executable.no_build_day COMMAND ${EKRANIX_HARNESS}/check-build-days
+         $<TARGET_FILE:Ekranix> ${deps}/lib/libjpeg.a ${deps}/lib/libpng16.a)
+add_test(NAME build.executable.no_build_day.planted COMMAND ${EKRANIX_HARNESS}/check-build-days-planted
+         $<TARGET_FILE:Ekranix>)
 
 # That check tells a program linked without the options from one linked with them: a program
 # of a few lines with Ekranix.exe's resources passes with every group (and -s), and fails,
