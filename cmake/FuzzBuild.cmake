@@ -34,3 +34,8 @@ foreach(name parallel_deflate png_encoder)
   add_test(NAME asan.${name} COMMAND asan_${name})
   set_tests_properties(asan.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
 endforeach()
+
+# make fuzz itself, each fuzzer for 2 s (scripts/fuzz).
+get_filename_component(build_top ${CMAKE_BINARY_DIR}/.. ABSOLUTE)
+add_test(NAME command.fuzz COMMAND bash ${CMAKE_SOURCE_DIR}/tests/commands/fuzz_test.sh ${build_top})
+set_tests_properties(command.fuzz PROPERTIES TIMEOUT 300)

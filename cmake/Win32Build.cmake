@@ -202,6 +202,9 @@ add_test(NAME build.executable COMMAND ${EKRANIX_HARNESS}/check-executable $<TAR
 # same sources give the same zip on any day; and each form of a day, planted, is found.
 add_test(NAME build.executable.no_build_day COMMAND ${EKRANIX_HARNESS}/check-build-days
          $<TARGET_FILE:Ekranix> ${deps}/lib/libjpeg.a ${deps}/lib/libpng16.a)
+# The About box names the libraries the program holds, and no other.
+add_test(NAME build.executable.about_libraries COMMAND ${EKRANIX_HARNESS}/check-about-libraries
+         $<TARGET_FILE:Ekranix>)
 add_test(NAME build.executable.no_build_day.planted COMMAND ${EKRANIX_HARNESS}/check-build-days-planted
          $<TARGET_FILE:Ekranix>)
 

@@ -43,7 +43,7 @@ std::string AboutText() {
   return EKRANIX_NAME_AND_VERSION " — программа для снятия скриншотов с экрана компьютера\n"
          "PrintScreen — весь экран, Ctrl+PrintScreen — активное окно.\n"
          "Написана на C++17, собрана MinGW-w64 (i686) для Windows 7 и новее, проверена под Wine.\n"
-         "Форматы снимков: BMP, JPEG (libjpeg-turbo), PNG (libpng и zlib).";
+         "Форматы снимков: BMP, JPEG (libjpeg-turbo), PNG (zlib).";
 }
 
 void BuildTrayMenu() {
