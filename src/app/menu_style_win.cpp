@@ -112,7 +112,7 @@ int RunMenuStyleCommand(int item) {
     return 0;
   }
   ApplyMenuStyle(settings.StyleMenu, settings.IconState);
-  SaveMenuStyleSettings();
+  if (!SaveMenuStyleSettings()) ReportSettingsNotSaved();
   return 1;
 }
 

@@ -121,10 +121,10 @@ bool PlacementOfWindow(HWND window, WindowPlacement* placement) {
   return true;
 }
 
-std::string WindowTitle(HWND window) {
+std::u16string WindowTitle(HWND window) {
   wchar_t title[256] = {};
   GetWindowTextW(window, title, 256);
-  return runtime::TextFromWide(title);
+  return runtime::Utf16FromPath(title);
 }
 
 ShotFormat FormatFromGadgets() {
@@ -244,12 +244,14 @@ void ShootWholeScreen() {
   GrabWholeScreen();
   const int quality = QualityFromGadget();
   if (path.empty()) {  // every numbered form of the name is taken
-    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::ReadGadgetText(GADGET_FOLDER)});
+    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER))});
     return;
   }
   runtime::ClearFileWriteError();
   if (!SaveLastGrab(path, format.tag, quality))
-    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path)});
+  else
+    ReportShotSaved();
 }
 
 void ShootActiveWindow() {
@@ -257,7 +259,7 @@ void ShootActiveWindow() {
   const runtime::FilePath path = NextShotFileName(format.extension);
   const int quality = QualityFromGadget();
   if (path.empty()) {
-    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::ReadGadgetText(GADGET_FOLDER)});
+    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER))});
     return;
   }
   runtime::ClearFileWriteError();
@@ -266,7 +268,9 @@ void ShootActiveWindow() {
     ReportShotFailure({result == WINDOW_HIDDEN ? SHOT_FAILURE_WINDOW_HIDDEN : SHOT_FAILURE_WINDOW_NOT_SHOWN,
                        WindowTitle(reinterpret_cast<HWND>(WindowTheUserMeans().window))});
   else if (!result && GetForegroundWindow())
-    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::TextFromWide(path)});
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path)});
+  else if (result)
+    ReportShotSaved();
 }
 
 }  // namespace ekranix::app

@@ -10,6 +10,7 @@ struct SettingsState {
   Settings settings;
   runtime::FilePath iniPath;
   runtime::FilePath iniCopyPath;
+  std::int32_t saveCount = 0;  // the SAVE_COUNT_KEY of the file read last, or of the last save
 };
 SettingsState state;
 
@@ -28,6 +29,71 @@ void BringBackMissingFile() {
   runtime::CopyPreferenceFileWhenMissing(state.iniPath, state.iniCopyPath);
 }
 
+SettingsFileLook LookAt(const runtime::FilePath& file) {
+  using namespace runtime;
+  SettingsFileLook look;
+  look.opened = !file.empty() && OpenPreferenceFile(file) != 0;
+  look.whole = PreferenceFileIsWhole() != 0;
+  look.read = PreferenceFileContentRead() != 0;
+  look.counted = PreferenceKeyExists(SAVE_COUNT_KEY) != 0;
+  look.saveCount = ReadPreferenceNumber(SAVE_COUNT_KEY, 0);
+  ClosePreferenceFile();
+  return look;
+}
+
+// Reads the six settings from the current file (after a failed open: the defaults).
+void ReadSettings() {
+  using namespace runtime;
+  // A stored folder is taken as it is, in its long form; only without one is a default
+  // looked for.
+  state.settings.PathEkran = PreferenceKeyExists("PathEkran")
+                                 ? LongPathForm(PathFromUtf16(ReadPreferenceUnicodeText("PathEkran", u"")))
+                                 : DefaultShotFolder();
+  const Settings defaults;
+  state.settings.EkranType = ReadPreferenceNumber("EkranType", defaults.EkranType);
+  state.settings.JPGPAK = ReadPreferenceNumber("JPGPAK", defaults.JPGPAK);
+  state.settings.AutoRunState = ReadPreferenceNumber("AutoRunState", defaults.AutoRunState);
+  state.settings.StyleMenu = ReadPreferenceNumber("StyleMenu", defaults.StyleMenu);
+  state.settings.IconState = ReadPreferenceNumber("IconState", defaults.IconState);
+  state.saveCount = ReadPreferenceNumber(SAVE_COUNT_KEY, 0);
+}
+
+void WriteAllSettings() {
+  using namespace runtime;
+  WritePreferenceUnicodeText("PathEkran", Utf16FromPath(state.settings.PathEkran));
+  WritePreferenceNumber("EkranType", state.settings.EkranType);
+  WritePreferenceNumber("JPGPAK", state.settings.JPGPAK);
+  WritePreferenceNumber("AutoRunState", state.settings.AutoRunState);
+  WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
+  WritePreferenceNumber("IconState", state.settings.IconState);
+}
+
+// One save into both files, the save count last. A file that does not hold the last save
+// (an older one that could not be written then, one of an older version) gets every key,
+// so that its count never vouches for keys it lacks. True when at least one file took it.
+bool SaveIntoFiles(bool menu_settings_only) {
+  using namespace runtime;
+  BringBackMissingFile();
+  const std::int32_t count = state.saveCount < INT32_MAX ? state.saveCount + 1 : 1;
+  const FilePath* files[2];
+  const int file_count = SettingsFiles(files);
+  bool kept = false;
+  for (int i = 0; i < file_count; ++i) {
+    OpenPreferenceFile(*files[i]);
+    const bool current = PreferenceKeyExists(SAVE_COUNT_KEY) && ReadPreferenceNumber(SAVE_COUNT_KEY, 0) == state.saveCount;
+    if (menu_settings_only && current) {
+      WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
+      WritePreferenceNumber("IconState", state.settings.IconState);
+    } else {
+      WriteAllSettings();
+    }
+    WritePreferenceNumber(SAVE_COUNT_KEY, count);
+    if (ClosePreferenceFile()) kept = true;
+  }
+  if (kept) state.saveCount = count;
+  return kept;
+}
+
 }  // namespace
 
 Settings& CurrentSettings() { return state.settings; }
@@ -44,61 +110,41 @@ runtime::FilePath DefaultShotFolder() {
   return pictures.empty() ? own : pictures;
 }
 
+int SettingsFileToRead(const SettingsFileLook& file, const SettingsFileLook& copy) {
+  if (!copy.opened) return 0;
+  if (!file.opened) return 1;
+  if (file.whole != copy.whole) return file.whole ? 0 : 1;
+  const std::int32_t file_count = file.counted ? file.saveCount : 0;
+  const std::int32_t copy_count = copy.counted ? copy.saveCount : 0;
+  return copy_count > file_count ? 1 : 0;
+}
+
 void LoadSettings() {
   using namespace runtime;
   BringBackMissingFile();
-  const int opened = OpenPreferenceFile(state.iniPath);
-  // After a failed open every read gives its default.
-  // A stored folder is taken as it is; only without one is a default looked for.
-  state.settings.PathEkran = PreferenceKeyExists("PathEkran") ? PathFromStoredText(ReadPreferenceText("PathEkran"))
-                                                        : DefaultShotFolder();
-  const Settings defaults;
-  state.settings.EkranType = ReadPreferenceNumber("EkranType", defaults.EkranType);
-  state.settings.JPGPAK = ReadPreferenceNumber("JPGPAK", defaults.JPGPAK);
-  state.settings.AutoRunState = ReadPreferenceNumber("AutoRunState", defaults.AutoRunState);
-  state.settings.StyleMenu = ReadPreferenceNumber("StyleMenu", defaults.StyleMenu);
-  state.settings.IconState = ReadPreferenceNumber("IconState", defaults.IconState);
-  if (!opened) CreatePreferenceFile(state.iniPath);
+  const SettingsFileLook looks[2] = {LookAt(state.iniPath), LookAt(state.iniCopyPath)};
+  const int chosen = SettingsFileToRead(looks[0], looks[1]);
+  const FilePath& source = chosen == 0 ? state.iniPath : state.iniCopyPath;
+  const int opened = OpenPreferenceFile(source);
+  ReadSettings();
   ClosePreferenceFile();
-}
-
-// A failed open leaves the preference layer pending: the writes are collected and the
-// close creates the file when it is missing. A file that is there but locked stays so.
-bool SaveSettings() {
-  using namespace runtime;
-  BringBackMissingFile();
-  std::string stored_folder;
-  const bool storable = StoredPathText(state.settings.PathEkran, &stored_folder);
-  bool kept = storable;
-  const FilePath* files[2];
-  const int count = SettingsFiles(files);
-  for (int i = 0; i < count; ++i) {
-    OpenPreferenceFile(*files[i]);
-    // Without a key the next start takes the program's folder: a folder that cannot be
-    // stored is kept all the same when it is that one.
-    if (!storable && i == 0) kept = !PreferenceKeyExists("PathEkran") && state.settings.PathEkran == DefaultShotFolder();
-    if (storable) WritePreferenceText("PathEkran", stored_folder.c_str());
-    WritePreferenceNumber("EkranType", state.settings.EkranType);
-    WritePreferenceNumber("JPGPAK", state.settings.JPGPAK);
-    WritePreferenceNumber("AutoRunState", state.settings.AutoRunState);
-    WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
-    WritePreferenceNumber("IconState", state.settings.IconState);
-    ClosePreferenceFile();
-  }
-  return kept;
-}
-
-void SaveMenuStyleSettings() {
-  using namespace runtime;
-  BringBackMissingFile();
-  const FilePath* files[2];
-  const int count = SettingsFiles(files);
-  for (int i = 0; i < count; ++i) {
-    OpenPreferenceFile(*files[i]);
-    WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
-    WritePreferenceNumber("IconState", state.settings.IconState);
+  // The other file, cut or older, is made again from the one read, when that one is whole.
+  const SettingsFileLook& read = looks[chosen];
+  const SettingsFileLook& other = looks[1 - chosen];
+  const bool other_differs = !other.opened || !other.whole || other.counted != read.counted ||
+                             other.saveCount != read.saveCount;
+  if (opened && read.whole && other_differs && (!other.opened || other.read) && !state.iniCopyPath.empty())
+    ReplacePreferenceFileByCopy(source, chosen == 0 ? state.iniCopyPath : state.iniPath);
+  // Without any file: an empty one, only when there is still none (another copy of the
+  // program may be making its own at this moment).
+  if (!opened) {
+    CreateMissingPreferenceFile(state.iniPath);
     ClosePreferenceFile();
   }
 }
+
+bool SaveSettings() { return SaveIntoFiles(false); }
+
+bool SaveMenuStyleSettings() { return SaveIntoFiles(true); }
 
 }  // namespace ekranix::app

@@ -20,9 +20,15 @@
 // written and closed, and so keeps whatever else it holds. Before each load and save, a
 // file that is missing while the other one is there is made again from it.
 //
-// The folder is a path (any letter). It is stored as 8-bit text only when that loses
-// nothing: as it is when it fits Windows-1251, else in its short (8.3) form; a folder with
-// neither works until the program ends, and the stored one is left as it was.
+// Every save also writes SAVE_COUNT_KEY, one more than the last save's, as the last key of
+// each file; a version that does not know the key ignores it. At start the file that is
+// whole and holds the later save is read (a file cut inside a line gives way to the copy,
+// and so does a file older than the copy), and the other one is made again from it.
+//
+// The folder is a path with any letters. It is stored as 8-bit text when it fits
+// Windows-1251; otherwise the file turns into UTF-8 mode and holds its real letters, never a
+// short (8.3) name. A stored folder is read back in its long form (GetLongPathNameW), so a
+// short name stored by an earlier version comes back with its letters.
 #include <cstdint>
 #include <string>
 
@@ -46,6 +52,8 @@ Settings& CurrentSettings();
 constexpr char INI_FILE_NAME[] = "Ekranix v1.0.ini";
 // The folder of the copy inside the user's roaming application data folder.
 constexpr char INI_COPY_FOLDER_NAME[] = "Ekranix";
+// The key of the save count.
+constexpr char SAVE_COUNT_KEY[] = "SaveCount";
 
 // The preference file's full name, set once at start-up.
 const runtime::FilePath& IniPath();
@@ -74,18 +82,37 @@ runtime::FilePath DefaultShotFolder();
 bool CanCreateFileIn(const runtime::FilePath& folder);
 runtime::FilePath PicturesFolder();
 
-// Fills the record from IniPath, each field at its default in Settings when its key is
-// absent (PathEkran: DefaultShotFolder), after making IniPath again from the copy when it is
-// missing. When the file cannot be opened, an empty file is created there (a file that is
-// there but locked is not replaced).
+// What LoadSettings learns of one of the two files before it reads one.
+struct SettingsFileLook {
+  bool opened = false;  // there and readable
+  bool whole = false;   // runtime::PreferenceFileIsWhole
+  bool read = false;    // runtime::PreferenceFileContentRead: else it is left untouched
+  bool counted = false; // holds SAVE_COUNT_KEY
+  std::int32_t saveCount = 0;
+};
+// Which file to read, 0 IniPath or 1 the copy: the one that opened; of two, the whole one;
+// of two alike, the one with the later save (a file without a count counts as save 0), and
+// IniPath when that is the same.
+int SettingsFileToRead(const SettingsFileLook& file, const SettingsFileLook& copy);
+
+// Fills the record, each field at its default in Settings when its key is absent
+// (PathEkran: DefaultShotFolder), from the file SettingsFileToRead chooses, after making a
+// missing file again from the other. The copy is read also when the temporary folder cannot
+// be written. When neither file can be opened, an empty file is created at IniPath, only
+// while there is still none.
 void LoadSettings();
 
-// Write all six keys, or StyleMenu and IconState only, in this order, into IniPath and into
-// the copy. A file that is missing is created with what was written; a file that is there
-// but cannot be written (locked, read-only) is left as it is, silently.
-// SaveSettings gives false when the folder could not be kept: it has no lossless 8-bit form
-// (the key is then not written) and the next start would not come back to it either.
+// Write all six keys, or StyleMenu and IconState only, in this order, and then the save
+// count, into IniPath and into the copy. A file that is missing is created with what was
+// written; a file that is there but cannot be written (locked, read-only, a full disk) is
+// left whole as it was. True when at least one of the two files took the save (the next
+// start reads that one); false when the change reached no file.
 bool SaveSettings();
-void SaveMenuStyleSettings();
+bool SaveMenuStyleSettings();
+
+// The balloon of a save that reached no file (settings_win.cpp).
+constexpr char SETTINGS_NOT_SAVED_TITLE[] = "Настройки не сохранены";
+constexpr char SETTINGS_NOT_SAVED_TEXT[] = "Не удалось записать файл настроек.";
+void ReportSettingsNotSaved();
 
 }  // namespace ekranix::app

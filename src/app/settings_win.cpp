@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/app_state.h"
+#include "runtime/tray_icons.h"
 #include "runtime/shell_utilities.h"
 #include "runtime/scoped_win.h"
 
@@ -56,7 +58,10 @@ bool CanCreateFileIn(const runtime::FilePath& folder) {
   return static_cast<bool>(file);
 }
 
-// Any letters: a folder the preference file cannot hold as it is is stored in its short form.
+void ReportSettingsNotSaved() {
+  runtime::ShowTrayBalloon(APP_TRAY_ICON, SETTINGS_NOT_SAVED_TITLE, SETTINGS_NOT_SAVED_TEXT, runtime::TRAY_BALLOON_WARNING);
+}
+
 runtime::FilePath PicturesFolder() {
   wchar_t path[MAX_PATH] = {};
   if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK ||

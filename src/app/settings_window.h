@@ -31,12 +31,6 @@ constexpr int GADGET_ACTIVE_WINDOW_KEY_NOTE = 15;
 constexpr int QUALITY_MINIMUM = 1;
 constexpr int QUALITY_MAXIMUM = 100;
 
-// The balloon shown at a close when the folder's name cannot be stored in the settings file.
-constexpr char FOLDER_NOT_KEPT_TITLE[] = "Папку не удалось запомнить";
-constexpr char FOLDER_NOT_KEPT_TEXT[] =
-    "В имени папки есть буквы, которые нельзя записать в настройки.\n"
-    "Снимки сохраняются в неё до выхода из программы.";
-
 // The name of the program's value under the current user's Run key.
 constexpr char AUTOSTART_VALUE_NAME[] = "Ekranix";
 

@@ -204,8 +204,7 @@ void StoreSettingsFromWindow() {
   settings.JPGPAK = ReadGadgetState(GADGET_QUALITY);
   settings.AutoRunState = ReadGadgetState(GADGET_AUTOSTART);
   ApplyAutostart(settings.AutoRunState);
-  if (!SaveSettings())
-    runtime::ShowTrayBalloon(APP_TRAY_ICON, FOLDER_NOT_KEPT_TITLE, FOLDER_NOT_KEPT_TEXT, runtime::TRAY_BALLOON_WARNING);
+  if (!SaveSettings()) ReportSettingsNotSaved();
   HideWindowObject(SETTINGS_WINDOW, 1);
 }
 

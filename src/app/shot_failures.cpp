@@ -7,7 +7,21 @@ namespace {
 constexpr int kBalloonWarning = 2;  // runtime::TRAY_BALLOON_WARNING
 constexpr int kBalloonError = 3;    // runtime::TRAY_BALLOON_ERROR
 
-std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+std::u16string Quoted(const std::u16string& text) { return u"«" + text + u"»"; }
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// "C:\", "\\server\share\" or "/" at the start of a path; empty for a relative one.
+std::size_t RootLength(const std::u16string& path) {
+  if (path.size() >= 3 && path[1] == u':' && IsSeparator(path[2])) return 3;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    std::size_t end = path.find_first_of(u"\\/", 2);
+    if (end != std::u16string::npos) end = path.find_first_of(u"\\/", end + 1);
+    return end == std::u16string::npos ? 0 : end + 1;
+  }
+  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -24,29 +38,41 @@ ShotFailureKind ShotFailureOfWriteError(runtime::FileWriteError error) {
   }
 }
 
-std::string ShotFolderOfPath(const std::string& path) {
-  const std::size_t last = path.find_last_of("\\/");
-  return last == std::string::npos ? path : path.substr(0, last + 1);
+std::u16string ShotFolderOfPath(const std::u16string& path) {
+  const std::size_t last = path.find_last_of(u"\\/");
+  return last == std::u16string::npos ? path : path.substr(0, last + 1);
+}
+
+std::u16string ShortenedPath(const std::u16string& path, std::size_t max_chars) {
+  if (path.size() <= max_chars) return path;
+  const std::u16string root = path.substr(0, RootLength(path));
+  const std::size_t kept = max_chars > root.size() + 1 ? max_chars - root.size() - 1 : 1;
+  std::size_t start = path.size() - kept;
+  // The end from a separator on, so that what is left are whole folder names.
+  const std::size_t separator = path.find_first_of(u"\\/", start);
+  if (separator != std::u16string::npos && separator + 1 < path.size()) start = separator;
+  if (IsLowSurrogate(path[start])) ++start;
+  return root + u"…" + path.substr(start);
 }
 
 ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
-  const std::string folder = Quoted(ShotFolderOfPath(failure.path));
-  const std::string file = Quoted(failure.path);
+  const std::u16string folder = Quoted(ShortenedPath(ShotFolderOfPath(failure.path), SHOT_FAILURE_PATH_CHARS));
+  const std::u16string file = Quoted(ShortenedPath(failure.path, SHOT_FAILURE_PATH_CHARS));
   switch (failure.kind) {
     case SHOT_FAILURE_MISSING_FOLDER:
-      return {"Снимок не сохранён", "Папка " + folder + " не найдена.",
-              kBalloonError};
+      return {u"Снимок не сохранён: нет папки", u"Папка " + folder + u" не найдена.", kBalloonError};
     case SHOT_FAILURE_ACCESS_DENIED:
-      return {"Снимок не сохранён", "Нет доступа к папке " + folder + ".", kBalloonError};
+      return {u"Снимок не сохранён: нет доступа", u"Нет доступа к папке " + folder + u".", kBalloonError};
     case SHOT_FAILURE_DISK_FULL:
-      return {"Снимок не сохранён", "Нет места на диске для файла " + file + ".", kBalloonError};
+      return {u"Снимок не сохранён: диск заполнен", u"Нет места на диске для " + file + u".", kBalloonError};
     case SHOT_FAILURE_NAMES_TAKEN:
-      return {"Снимок не сохранён", "В папке " + folder + " заняты все имена этой секунды.",
+      return {u"Снимок не сохранён: имена заняты", u"В папке " + folder + u" заняты все имена этой секунды.",
               kBalloonError};
     case SHOT_FAILURE_WINDOW_NOT_SHOWN:
-      return {"Снимок окна не сделан",
-              (failure.path.empty() ? std::string("Активное окно") : "Окно " + Quoted(failure.path)) +
-                  " свёрнуто или не видно ни на одном мониторе.",
+      return {u"Снимок окна не сделан",
+              (failure.path.empty() ? std::u16string(u"Активное окно")
+                                    : u"Окно " + Quoted(ShortenedPath(failure.path, SHOT_FAILURE_PATH_CHARS))) +
+                  u" свёрнуто или не видно.",
               kBalloonWarning};
     case SHOT_FAILURE_WINDOW_HIDDEN:
       return {"Снимок окна не сделан",
@@ -55,7 +81,22 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
               kBalloonWarning};
     case SHOT_FAILURE_NOT_WRITTEN:
     default:
-      return {"Снимок не сохранён", "Не удалось записать файл " + file + ".", kBalloonError};
+      return {u"Снимок не сохранён", u"Не удалось записать " + file + u".", kBalloonError};
+  }
+}
+
+std::u16string ShotFailureTip(const ShotFailure& failure, const char* program_name) {
+  std::u16string tip;
+  for (const char* c = program_name; *c; ++c) tip += static_cast<char16_t>(static_cast<unsigned char>(*c));
+  tip += u" — ";
+  switch (failure.kind) {
+    case SHOT_FAILURE_MISSING_FOLDER: return tip + u"снимок не сохранён: нет папки";
+    case SHOT_FAILURE_ACCESS_DENIED: return tip + u"снимок не сохранён: нет доступа к папке";
+    case SHOT_FAILURE_DISK_FULL: return tip + u"снимок не сохранён: диск заполнен";
+    case SHOT_FAILURE_NAMES_TAKEN: return tip + u"снимок не сохранён: имена заняты";
+    case SHOT_FAILURE_WINDOW_NOT_SHOWN: return tip + u"снимок окна не сделан: окно не видно";
+    case SHOT_FAILURE_NOT_WRITTEN:
+    default: return tip + u"снимок не сохранён: ошибка записи";
   }
 }
 

@@ -1,9 +1,17 @@
 #pragma once
 // A shot that could not be written says so in a balloon beside the tray icon: which folder
-// or file, and why, as far as the system told. A shot that works says nothing.
+// or file, and why, as far as the system told. The tooltip then says it too, after the
+// program's name, until the next shot that is written whole puts the plain name back: the
+// balloon is missed when the user turned the program's notifications off, or when Focus
+// Assist holds them (full-screen games and films, just when PrintScreen is pressed).
+//
+// The texts are UTF-16 made from the path, so every letter of a folder (截图) shows. The
+// balloon's lines are kept short (a long path is shortened in its middle) so that a shell that
+// draws a balloon on one line (Wine) shows it whole, and Windows wraps them.
 //
 // The same failure again (the same cause in the same folder) while its balloon is still up
 // raises no second balloon: holding PrintScreen into a missing folder shows one.
+#include <cstddef>
 #include <string>
 
 #include "runtime/open_file.h"
@@ -22,14 +30,17 @@ enum ShotFailureKind : int {
 
 struct ShotFailure {
   ShotFailureKind kind;
-  std::string path;  // the file that was to be written, or the folder text; for a window, its title
+  std::u16string path;  // the file that was to be written, or the folder text; for a window, its title
 };
 
 struct ShotFailureText {
-  std::string title;
-  std::string text;
+  std::u16string title;
+  std::u16string text;
   int balloonKind;  // runtime::TRAY_BALLOON_...
 };
+
+// The longest path a balloon names whole; a longer one keeps its start and its end.
+constexpr std::size_t SHOT_FAILURE_PATH_CHARS = 40;
 
 // --- Decisions (portable) ---------------------------------------------------------------
 // The kind for a writer's cause; FILE_WRITE_OK (a failure that is no file's) gives
@@ -37,16 +48,27 @@ struct ShotFailureText {
 ShotFailureKind ShotFailureOfWriteError(runtime::FileWriteError error);
 // The folder of a file's path: up to and with its last '\' or '/'; the whole text when it
 // has none.
-std::string ShotFolderOfPath(const std::string& path);
-// The balloon's title and text, in the program's text.
+std::u16string ShotFolderOfPath(const std::u16string& path);
+// The path as a balloon names it: whole up to max_chars characters; a longer one keeps its
+// root (C:\) and as many of its last characters as fit after "…" (C:\…\shots\截图\). A
+// surrogate pair is never split.
+std::u16string ShortenedPath(const std::u16string& path, std::size_t max_chars);
+// The balloon's title and text.
 ShotFailureText ShotFailureMessage(const ShotFailure& failure);
+// The tooltip while the failure stands: the program's name (ASCII), a dash, and in a few
+// words that the last shot was not saved and why ("Ekranix v1.0 — снимок не сохранён: нет
+// папки"). No path: a tooltip has room for few characters.
+std::u16string ShotFailureTip(const ShotFailure& failure, const char* program_name);
 // Whether two failures are the same one: the same kind in the same folder (a second shot's
 // file has another name, the folder is what the user has to change).
 bool IsSameShotFailure(const ShotFailure& a, const ShotFailure& b);
 
 // --- Reporting (Windows) ----------------------------------------------------------------
 // Shows the failure's balloon on the program's tray icon, unless it is the same failure as
-// the last one shown and that balloon is still up. Non-zero when a balloon was shown.
+// the last one shown and that balloon is still up, and puts the failure into the tooltip.
+// Non-zero when a balloon was shown.
 int ReportShotFailure(const ShotFailure& failure);
+// A shot was written whole: the tooltip is the program's name again.
+void ReportShotSaved();
 
 }  // namespace ekranix::app

@@ -15,4 +15,18 @@ std::uint32_t DecimalTextToNumber(const char* text) {
   return negative ? 0u - number : number;
 }
 
+bool DecimalTextToInt32(const char* text, std::int32_t* number) {
+  while (IsBlank(*text)) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  std::int64_t magnitude = 0;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    magnitude = magnitude * 10 + (*text - '0');
+    if (magnitude > limit) return false;
+  }
+  *number = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
 }  // namespace ekranix::runtime

@@ -4,12 +4,12 @@
 // the bytes of the name on POSIX systems (the host build). A path that is never stored as
 // 8-bit text (the preference file's own path, the program's path) stays a FilePath from the
 // system call that gives it to the one that takes it. A path that is stored (the screenshot
-// folder) becomes 8-bit text only through StoredPathText, which never passes on a
-// best-fitted path.
+// folder) goes through UTF-16 (Utf16FromPath), never through the 8-bit text, so no letter is
+// best-fitted or lost.
 //
-// PathFromAscii is portable (file_path.cpp); the conversions to and from the program's text
-// have a Windows body (file_path_win.cpp) and a POSIX body (file_path_posix.cpp, where the
-// program's text is taken as the bytes of the name).
+// PathFromAscii is portable (file_path.cpp); the other conversions have a Windows body
+// (file_path_win.cpp) and a POSIX body (file_path_posix.cpp, where the program's text is
+// taken as the bytes of the name).
 #include <string>
 
 namespace ekranix::runtime {
@@ -27,17 +27,17 @@ FilePath PathFromAscii(const std::string& ascii);
 // The program's 8-bit text as a path: Windows-1251 to UTF-16 on Windows.
 FilePath PathFromText(const std::string& text);
 
-// The 8-bit text a path can be stored as without losing a letter: the path itself when it
-// fits Windows-1251 exactly; else its short (8.3) form when the system has one and that
-// fits. A path that does not exist (a folder and a name prefix, C:\截图\shot_) gets the short
-// form of its folder part followed by the rest, when the rest fits. False, and *text
-// untouched, when no such text exists.
-bool StoredPathText(const FilePath& path, std::string* text);
+// A path as UTF-16 and back: the same units on Windows; on POSIX systems the name's bytes
+// taken as UTF-8 (a name that is not UTF-8 gives empty text). The screenshot folder is stored
+// in this form, with every letter it has (runtime/preferences.h decides the file's encoding).
+std::u16string Utf16FromPath(const FilePath& path);
+FilePath PathFromUtf16(const std::u16string& text);
 
-// A stored path as the program shows and uses it: the text as a path, but in its long form
-// when the text holds a short form whose long form Windows-1251 cannot hold, so that a
-// folder StoredPathText had to shorten comes back with its own letters. Any other text
-// (one that fits, a missing path) is taken as it is.
-FilePath PathFromStoredText(const std::string& text);
+// The path with every short (8.3) component replaced by its long name, asked of the system
+// whether or not the text holds a "~" (a long name may hold one, a short name need not). For
+// a path that is not there (a folder and a name prefix, C:\Shots\shot_), the long form of its
+// folder part followed by the rest; a path with neither is taken as it is. On POSIX systems
+// the path itself.
+FilePath LongPathForm(const FilePath& path);
 
 }  // namespace ekranix::runtime

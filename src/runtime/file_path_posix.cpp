@@ -3,16 +3,17 @@
 #if !defined(_WIN32)
 #include "runtime/file_path.h"
 
+#include "runtime/unicode_text.h"
+
 namespace ekranix::runtime {
 
 FilePath PathFromText(const std::string& text) { return text; }
 
-bool StoredPathText(const FilePath& path, std::string* text) {
-  *text = path;
-  return true;
-}
+std::u16string Utf16FromPath(const FilePath& path) { return Utf16FromUtf8OrEmpty(path); }
 
-FilePath PathFromStoredText(const std::string& text) { return text; }
+FilePath PathFromUtf16(const std::u16string& text) { return Utf8FromUtf16(text); }
+
+FilePath LongPathForm(const FilePath& path) { return path; }
 
 }  // namespace ekranix::runtime
 #endif

@@ -8,7 +8,7 @@ namespace ekranix::runtime {
 
 namespace {
 
-// GetShortPathNameW and GetLongPathNameW.
+// GetLongPathNameW's form.
 using PathFormFunction = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
 
 // The other form of an existing path; false when the system has none.
@@ -46,20 +46,15 @@ bool OtherFormOfPathOrFolder(PathFormFunction form, const std::wstring& path, st
 
 FilePath PathFromText(const std::string& text) { return WideFromText(text); }
 
-bool StoredPathText(const FilePath& path, std::string* text) {
-  if (TextFromWideExactly(path, text)) return true;
-  std::wstring short_form;
-  return OtherFormOfPathOrFolder(GetShortPathNameW, path, &short_form) && TextFromWideExactly(short_form, text);
-}
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "a Windows path is UTF-16");
 
-FilePath PathFromStoredText(const std::string& text) {
-  std::wstring path = WideFromText(text);
-  if (path.find(L'~') == std::wstring::npos) return path;  // no short form in it
+std::u16string Utf16FromPath(const FilePath& path) { return std::u16string(path.begin(), path.end()); }
+
+FilePath PathFromUtf16(const std::u16string& text) { return FilePath(text.begin(), text.end()); }
+
+FilePath LongPathForm(const FilePath& path) {
   std::wstring long_form;
-  std::string fits;
-  if (!OtherFormOfPathOrFolder(GetLongPathNameW, path, &long_form) || TextFromWideExactly(long_form, &fits))
-    return path;
-  return long_form;
+  return OtherFormOfPathOrFolder(GetLongPathNameW, path, &long_form) ? long_form : path;
 }
 
 }  // namespace ekranix::runtime

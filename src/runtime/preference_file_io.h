@@ -29,4 +29,12 @@ bool SeekPreferenceFileHandleToStart(std::intptr_t file);
 // write fails the file is not cut, and false is returned.
 bool RewritePreferenceFileHandle(std::intptr_t file, const void* bytes, std::size_t size);
 
+// Puts the bytes into the file named file_name without ever leaving it cut: they go into a
+// new file in the same folder, which is flushed to the disk and then takes the name (on
+// Windows MoveFileExW with MOVEFILE_WRITE_THROUGH). With only_when_missing the name is taken
+// only when no file has it. On any failure (a full disk, no access, a file that another
+// program holds open) the new file is deleted, the old one is left whole, and false is
+// returned. The caller must have closed its own handle of the file.
+bool ReplacePreferenceFile(const FilePath& file_name, const void* bytes, std::size_t size, bool only_when_missing);
+
 }  // namespace ekranix::runtime

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "runtime/preference_file_io.h"
 
@@ -72,6 +74,37 @@ bool RewritePreferenceFileHandle(std::intptr_t file, const void* bytes, std::siz
     size -= static_cast<std::size_t>(written);
   }
   return ftruncate(descriptor, static_cast<off_t>(next - static_cast<const char*>(bytes))) == 0;
+}
+
+bool ReplacePreferenceFile(const FilePath& file_name, const void* bytes, std::size_t size, bool only_when_missing) {
+  if (file_name.empty()) return false;
+  const std::string temporary = file_name + "." + std::to_string(getpid()) + ".new";
+  const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  bool written = true;
+  const char* next = static_cast<const char*>(bytes);
+  while (written && size > 0) {
+    const ssize_t done = write(descriptor, next, size);
+    if (done < 0 && errno == EINTR) continue;
+    written = done > 0;
+    if (written) {
+      next += done;
+      size -= static_cast<std::size_t>(done);
+    }
+  }
+  written = fsync(descriptor) == 0 && written;
+  written = close(descriptor) == 0 && written;
+  // link() takes the name only when it is free; rename() replaces.
+  bool moved = false;
+  if (written) {
+    if (only_when_missing) {
+      moved = link(temporary.c_str(), file_name.c_str()) == 0;
+    } else {
+      moved = std::rename(temporary.c_str(), file_name.c_str()) == 0;
+    }
+  }
+  if (!moved || only_when_missing) unlink(temporary.c_str());
+  return moved;
 }
 
 }  // namespace ekranix::runtime

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace ekranix::runtime {
 
 std::intptr_t OpenPreferenceFileHandle(const FilePath& file_name, PreferenceFileAccess access) {
@@ -63,6 +65,29 @@ bool RewritePreferenceFileHandle(std::intptr_t file, const void* bytes, std::siz
     size -= written;
   }
   return SetEndOfFile(handle) != FALSE;
+}
+
+bool ReplacePreferenceFile(const FilePath& file_name, const void* bytes, std::size_t size, bool only_when_missing) {
+  if (file_name.empty()) return false;
+  // One name per process: the main thread is the only writer of this process.
+  const std::wstring temporary = file_name + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool written = true;
+  const char* next = static_cast<const char*>(bytes);
+  while (written && size > 0) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD done = 0;
+    written = WriteFile(file, next, chunk, &done, nullptr) && done != 0;
+    next += done;
+    size -= done;
+  }
+  written = written && FlushFileBuffers(file);
+  CloseHandle(file);
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (only_when_missing ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (written && MoveFileExW(temporary.c_str(), file_name.c_str(), flags)) return true;
+  DeleteFileW(temporary.c_str());
+  return false;
 }
 
 }  // namespace ekranix::runtime

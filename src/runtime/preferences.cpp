@@ -9,6 +9,7 @@
 
 #include "runtime/ascii_text.h"
 #include "runtime/preference_file_io.h"
+#include "runtime/unicode_text.h"
 
 namespace ekranix::runtime {
 
@@ -16,6 +17,10 @@ namespace {
 
 constexpr int kEightBit = 0;
 constexpr int kUtf8 = 65001;
+// UTF-16 with its byte-order mark, as Notepad saves "Unicode" (1200) and "Unicode big endian"
+// (1201): read as its text, which the entries then hold as UTF-8, and written back as it came.
+constexpr int kUtf16Le = 1200;
+constexpr int kUtf16Be = 1201;
 constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 
 // The open file; closed when replaced or destroyed.
@@ -58,8 +63,12 @@ struct PreferenceFileState {
   bool hasPendingName = false;
   FilePath pendingName;
   bool changed = false;
+  FilePath fileName;      // the open file's name, for its rewrite
+  bool writable = false;  // opened for writing too
   // The content could not be had at open: the file must not be rewritten from the entries.
   bool keepFileUnchanged = false;
+  // Read to its end and ended by a line end (or empty), without a zero byte in it.
+  bool whole = false;
   std::unique_ptr<char[]> content;  // the bytes after the byte-order mark, then two zero bytes
   std::size_t contentLength = 0;
   int encoding = kEightBit;
@@ -83,54 +92,38 @@ std::unique_ptr<char[]> CopyText(const std::string& text) {
   return copy;
 }
 
-// The program's 8-bit text with each byte as one code point, as UTF-8.
-std::string Utf8FromText(const char* text) {
-  std::string utf8;
-  for (; *text; ++text) {
-    const auto byte = static_cast<unsigned char>(*text);
-    if (byte < 0x80) {
-      utf8 += static_cast<char>(byte);
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
+bool IsUnicode() { return state.encoding != kEightBit; }
+
+// The program's 8-bit text as the entries hold it: unchanged in an 8-bit file, as UTF-8 in
+// the others.
+std::string StoredFromText(const char* text) {
+  return IsUnicode() ? Utf8FromUtf16(Utf16FromText(text)) : std::string(text);
 }
 
-// UTF-8 back to one byte per code point. A malformed sequence or a code point above FF
-// makes the whole text empty; a sequence cut off by the end, or code point 0, ends it.
-std::string TextFromUtf8(const char* utf8) {
-  std::string text;
-  const auto* next = reinterpret_cast<const unsigned char*>(utf8);
-  while (*next) {
-    const unsigned char lead = *next++;
-    std::uint32_t code_point = lead;
-    int continuation = 0;
-    if (lead < 0x80) {
-      continuation = 0;
-    } else if (lead >= 0xC0 && lead <= 0xDF) {
-      code_point = lead & 0x1F;
-      continuation = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      code_point = lead & 0x0F;
-      continuation = 2;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-      code_point = lead & 0x07;
-      continuation = 3;
-    } else {
-      return std::string();  // a stray continuation byte or a lead byte F8 to FF
-    }
-    for (int i = 0; i < continuation; ++i) {
-      if (*next == 0) return text;
-      if ((*next & 0xC0) != 0x80) return std::string();
-      code_point = (code_point << 6) | (*next++ & 0x3F);
-    }
-    if (code_point > 0xFF) return std::string();
-    if (code_point == 0) return text;
-    text += static_cast<char>(code_point);
-  }
+// A value with its blanks at both ends removed (they are ASCII in every encoding).
+std::string TrimmedValue(const char* value) {
+  while (IsBlank(*value)) ++value;
+  std::string text(value);
+  while (!text.empty() && IsBlank(text.back())) text.pop_back();
   return text;
+}
+
+// UTF-16 file content as UTF-8; false when it is not UTF-16 (an odd length, a lone
+// surrogate) or holds a zero.
+bool Utf8FromUtf16Bytes(const unsigned char* bytes, std::size_t length, bool big_endian, std::string* utf8) {
+  if (length % 2 != 0) return false;
+  std::u16string text;
+  text.reserve(length / 2);
+  for (std::size_t i = 0; i < length; i += 2) {
+    const char16_t unit = big_endian ? static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1])
+                                     : static_cast<char16_t>(bytes[i + 1] << 8 | bytes[i]);
+    if (unit == 0) return false;
+    text += unit;
+  }
+  std::u16string back;
+  *utf8 = Utf8FromUtf16(text);
+  // A lone surrogate came out as U+FFFD: such a file is not read as text.
+  return Utf16FromUtf8(*utf8, &back) && back == text;
 }
 
 // Splits the content into entries, ending each text in place. Throws only std::bad_alloc.
@@ -195,26 +188,37 @@ bool ReadContent() {
   const std::intptr_t file = state.file.get();
   std::int64_t size = PreferenceFileHandleSize(file);
   if (size < 0) return false;
-  if (size >= 3) {
-    unsigned char head[3] = {};
-    if (ReadPreferenceFileHandle(file, head, 3) != 3) return false;
-    if (std::memcmp(head, kByteOrderMark, 3) == 0) {
-      state.encoding = kUtf8;
-      size -= 3;
-    } else if (!SeekPreferenceFileHandleToStart(file)) {
-      return false;
-    }
-  }
-  if (size == 0) return true;
   if (static_cast<std::uint64_t>(size) > SIZE_MAX - 2) return false;
-  const auto buffer_size = static_cast<std::size_t>(size);
+  auto buffer_size = static_cast<std::size_t>(size);
   std::unique_ptr<char[]> content(new (std::nothrow) char[buffer_size + 2]);
   if (!content) return false;
   const std::int64_t read = ReadPreferenceFileHandle(file, content.get(), buffer_size);
   if (read < 0) return false;
-  const auto length = static_cast<std::size_t>(read);
+  auto length = static_cast<std::size_t>(read);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(content.get());
+  std::size_t start = 0;
+  if (length >= 3 && std::memcmp(bytes, kByteOrderMark, 3) == 0) {
+    state.encoding = kUtf8;
+    start = 3;
+  } else if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    const bool big_endian = bytes[0] == 0xFE;
+    std::string utf8;
+    if (!Utf8FromUtf16Bytes(bytes + 2, length - 2, big_endian, &utf8)) return false;
+    std::unique_ptr<char[]> text(new (std::nothrow) char[utf8.size() + 2]);
+    if (!text) return false;
+    std::memcpy(text.get(), utf8.data(), utf8.size());
+    content = std::move(text);
+    length = utf8.size();
+    state.encoding = big_endian ? kUtf16Be : kUtf16Le;
+  }
+  if (start > 0) {
+    std::memmove(content.get(), content.get() + start, length - start);
+    length -= start;
+  }
   content[length] = '\0';
   content[length + 1] = '\0';
+  state.whole = static_cast<std::int64_t>(read) == size && std::memchr(content.get(), 0, length) == nullptr &&
+                (length == 0 || IsLineEnd(content[length - 1]));
   try {
     ParseContent(content.get(), length, &state.entries);
   } catch (const std::bad_alloc&) {
@@ -226,9 +230,60 @@ bool ReadContent() {
   return true;
 }
 
+// Turns an 8-bit file's entries into UTF-8 and the file into UTF-8 mode. False, with nothing
+// changed, when the memory cannot be had.
+bool TurnIntoUtf8() {
+  try {
+    std::vector<std::pair<std::unique_ptr<char[]>, std::unique_ptr<char[]>>> converted;
+    converted.reserve(state.entries.size());
+    for (const PreferenceEntry& entry : state.entries) {
+      std::unique_ptr<char[]> text = CopyText(Utf8FromUtf16(Utf16FromText(entry.text)));
+      std::unique_ptr<char[]> value =
+          entry.kind == EntryKind::Key ? CopyText(Utf8FromUtf16(Utf16FromText(entry.value))) : nullptr;
+      if (!text || (entry.kind == EntryKind::Key && !value)) return false;
+      converted.emplace_back(std::move(text), std::move(value));
+    }
+    for (std::size_t i = 0; i < state.entries.size(); ++i) {
+      PreferenceEntry& entry = state.entries[i];
+      entry.ownText = std::move(converted[i].first);
+      entry.text = entry.ownText.get();
+      if (entry.kind == EntryKind::Key) {
+        entry.ownValue = std::move(converted[i].second);
+        entry.value = entry.ownValue.get();
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  state.encoding = kUtf8;
+  return true;
+}
+
+// The UTF-8 written form (its mark first) as UTF-16 in the file's byte order, with the
+// UTF-16 mark in place of the UTF-8 one.
+std::unique_ptr<char[]> Utf16WrittenForm(const char* utf8_form, std::size_t* size) {
+  try {
+    const std::u16string text = Utf16FromUtf8OrEmpty(std::string(utf8_form + 3, *size - 3));
+    const bool big_endian = state.encoding == kUtf16Be;
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[2 + 2 * text.size()]);
+    if (!bytes) return bytes;
+    auto* out = reinterpret_cast<unsigned char*>(bytes.get());
+    *out++ = big_endian ? 0xFE : 0xFF;
+    *out++ = big_endian ? 0xFF : 0xFE;
+    for (const char16_t unit : text) {
+      *out++ = static_cast<unsigned char>(big_endian ? unit >> 8 : unit & 0xFF);
+      *out++ = static_cast<unsigned char>(big_endian ? unit & 0xFF : unit >> 8);
+    }
+    *size = 2 + 2 * text.size();
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 // The whole file in its written form; empty when the memory cannot be had.
 std::unique_ptr<char[]> BuildWrittenForm(std::size_t* size) {
-  std::size_t total = state.encoding == kUtf8 ? 5 : 0;
+  std::size_t total = IsUnicode() ? 5 : 0;
   for (const PreferenceEntry& entry : state.entries) {
     // "key = value", "[name]" or "; text", then CR LF
     total += std::strlen(entry.text) + 2;
@@ -241,7 +296,7 @@ std::unique_ptr<char[]> BuildWrittenForm(std::size_t* size) {
     std::memcpy(out, text, length);
     out += length;
   };
-  if (state.encoding == kUtf8) append("\xEF\xBB\xBF\r\n", 5);
+  if (IsUnicode()) append("\xEF\xBB\xBF\r\n", 5);
   for (const PreferenceEntry& entry : state.entries) {
     switch (entry.kind) {
       case EntryKind::Key:
@@ -262,6 +317,7 @@ std::unique_ptr<char[]> BuildWrittenForm(std::size_t* size) {
     append("\r\n", 2);
   }
   *size = total;
+  if (state.encoding == kUtf16Le || state.encoding == kUtf16Be) return Utf16WrittenForm(bytes.get(), size);
   return bytes;
 }
 
@@ -279,11 +335,11 @@ bool StoreText(const std::string& text, char** slot, std::unique_ptr<char[]>* ow
   return true;
 }
 
-void WriteValue(const char* key, const std::string& value) {
+// Writes the value in the entries' own form (8-bit or UTF-8).
+void WriteStoredValue(const char* key, const std::string& stored_value) {
   if (!state.file && !state.hasPendingName) return;
   try {
-    const std::string stored_key = state.encoding == kUtf8 ? Utf8FromText(key) : std::string(key);
-    const std::string stored_value = state.encoding == kUtf8 ? Utf8FromText(value.c_str()) : value;
+    const std::string stored_key = StoredFromText(key);
     const std::ptrdiff_t found = FindKey(stored_key.c_str());
     if (found >= 0) {
       PreferenceEntry& entry = state.entries[static_cast<std::size_t>(found)];
@@ -316,6 +372,7 @@ const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 int OpenPreferenceFile(const FilePath& file_name) {
   ClosePreferenceFile();
   state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::ExistingReadWrite));
+  state.writable = static_cast<bool>(state.file);
   if (!state.file)
     state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::ExistingReadOnly));
   if (!state.file) {
@@ -327,10 +384,16 @@ int OpenPreferenceFile(const FilePath& file_name) {
     }
     return 0;
   }
+  try {
+    state.fileName = file_name;
+  } catch (const std::bad_alloc&) {
+    state.writable = false;  // without its name the file cannot be rewritten
+  }
   if (!ReadContent()) {
     state.entries.clear();
     state.encoding = kEightBit;
     state.keepFileUnchanged = true;
+    state.whole = false;
   }
   return 1;
 }
@@ -338,12 +401,38 @@ int OpenPreferenceFile(const FilePath& file_name) {
 int CreatePreferenceFile(const FilePath& file_name) {
   ClosePreferenceFile();
   state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::CreateEmpty));
-  return state.file ? 1 : 0;
+  if (!state.file) return 0;
+  state.writable = true;
+  state.whole = true;
+  try {
+    state.fileName = file_name;
+  } catch (const std::bad_alloc&) {
+    state.writable = false;
+  }
+  return 1;
 }
+
+int CreateMissingPreferenceFile(const FilePath& file_name) {
+  ClosePreferenceFile();
+  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::CreateNew));
+  if (!state.file) return 0;
+  state.writable = true;
+  state.whole = true;
+  try {
+    state.fileName = file_name;
+  } catch (const std::bad_alloc&) {
+    state.writable = false;
+  }
+  return 1;
+}
+
+int PreferenceFileIsWhole() { return state.file && state.whole ? 1 : 0; }
+
+int PreferenceFileContentRead() { return state.file && !state.keepFileUnchanged ? 1 : 0; }
 
 int PreferenceKeyExists(const char* key) {
   try {
-    const std::string stored_key = state.encoding == kUtf8 ? Utf8FromText(TextOrEmpty(key)) : TextOrEmpty(key);
+    const std::string stored_key = StoredFromText(TextOrEmpty(key));
     return FindKey(stored_key.c_str()) >= 0 ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;
@@ -352,34 +441,58 @@ int PreferenceKeyExists(const char* key) {
 
 std::string ReadPreferenceText(const char* key, const char* default_text) {
   try {
-    const std::string stored_key = state.encoding == kUtf8 ? Utf8FromText(TextOrEmpty(key)) : TextOrEmpty(key);
-    const std::ptrdiff_t found = FindKey(stored_key.c_str());
+    const std::ptrdiff_t found = FindKey(StoredFromText(TextOrEmpty(key)).c_str());
     if (found < 0) return TextOrEmpty(default_text);
-    const char* value = state.entries[static_cast<std::size_t>(found)].value;
-    while (IsBlank(*value)) ++value;
-    std::string text = state.encoding == kUtf8 ? TextFromUtf8(value) : std::string(value);
-    while (!text.empty() && IsBlank(text.back())) text.pop_back();
-    return text;
+    std::string text = TrimmedValue(state.entries[static_cast<std::size_t>(found)].value);
+    if (!IsUnicode()) return text;
+    std::string narrow;
+    return TextFromUtf16Exactly(Utf16FromUtf8OrEmpty(text), &narrow) ? narrow : std::string();
   } catch (const std::bad_alloc&) {
     return std::string();
+  }
+}
+
+std::u16string ReadPreferenceUnicodeText(const char* key, const std::u16string& default_text) {
+  try {
+    const std::ptrdiff_t found = FindKey(StoredFromText(TextOrEmpty(key)).c_str());
+    if (found < 0) return default_text;
+    const std::string text = TrimmedValue(state.entries[static_cast<std::size_t>(found)].value);
+    return IsUnicode() ? Utf16FromUtf8OrEmpty(text) : Utf16FromText(text);
+  } catch (const std::bad_alloc&) {
+    return std::u16string();
   }
 }
 
 std::int32_t ReadPreferenceNumber(const char* key, std::int32_t default_value) {
   std::ptrdiff_t found = -1;
   try {
-    const std::string stored_key = state.encoding == kUtf8 ? Utf8FromText(TextOrEmpty(key)) : TextOrEmpty(key);
-    found = FindKey(stored_key.c_str());
+    found = FindKey(StoredFromText(TextOrEmpty(key)).c_str());
   } catch (const std::bad_alloc&) {
     return default_value;
   }
   if (found < 0) return default_value;
-  return static_cast<std::int32_t>(DecimalTextToNumber(state.entries[static_cast<std::size_t>(found)].value));
+  std::int32_t number = 0;
+  return DecimalTextToInt32(state.entries[static_cast<std::size_t>(found)].value, &number) ? number : default_value;
 }
 
 void WritePreferenceText(const char* key, const char* value) {
   try {
-    WriteValue(TextOrEmpty(key), TextOrEmpty(value));
+    WriteStoredValue(TextOrEmpty(key), StoredFromText(TextOrEmpty(value)));
+  } catch (const std::bad_alloc&) {
+    // No memory for the value's copy: this write does nothing.
+  }
+}
+
+void WritePreferenceUnicodeText(const char* key, const std::u16string& value) {
+  if (!state.file && !state.hasPendingName) return;
+  try {
+    std::string narrow;
+    if (!IsUnicode() && TextFromUtf16Exactly(value, &narrow)) {
+      WriteStoredValue(TextOrEmpty(key), narrow);
+      return;
+    }
+    if (!IsUnicode() && !TurnIntoUtf8()) return;
+    WriteStoredValue(TextOrEmpty(key), Utf8FromUtf16(value));
   } catch (const std::bad_alloc&) {
     // No memory for the value's copy: this write does nothing.
   }
@@ -391,31 +504,54 @@ void WritePreferenceNumber(const char* key, std::int32_t value) {
   WritePreferenceText(key, text);
 }
 
-void ClosePreferenceFile() {
-  // Only a file that is still missing is made: one that appeared since the open (a second
-  // writer, an unlock) holds content that this session's keys alone must not replace.
-  if (state.changed && !state.file && state.hasPendingName)
-    state.file = PreferenceFileHandle(OpenPreferenceFileHandle(state.pendingName, PreferenceFileAccess::CreateNew));
-  if (state.file && state.changed && !state.keepFileUnchanged) {
+int ClosePreferenceFile() {
+  int result = 1;
+  if (state.changed && !state.keepFileUnchanged && (state.hasPendingName || state.file)) {
     std::size_t size = 0;
     const std::unique_ptr<char[]> bytes = BuildWrittenForm(&size);
-    if (bytes) RewritePreferenceFileHandle(state.file.get(), bytes.get(), size);
+    // Only a file that is still missing is made: one that appeared since the open (a second
+    // writer, an unlock) holds content that this session's keys alone must not replace.
+    if (!bytes) {
+      result = 0;
+    } else if (state.file) {
+      state.file = PreferenceFileHandle();  // the file's name is free to be replaced
+      result = state.writable && ReplacePreferenceFile(state.fileName, bytes.get(), size, false) ? 1 : 0;
+    } else {
+      result = ReplacePreferenceFile(state.pendingName, bytes.get(), size, true) ? 1 : 0;
+    }
+  } else if (state.changed) {
+    result = 0;
   }
   // Closes the file and drops the entries, the buffers and the pending name.
   state = PreferenceFileState{};
+  return result;
 }
 
+namespace {
+
+int CopyPreferenceFileBytes(const FilePath& from, const FilePath& to, bool only_when_missing) {
+  std::unique_ptr<char[]> bytes;
+  std::size_t length = 0;
+  {
+    const PreferenceFileHandle source(OpenPreferenceFileHandle(from, PreferenceFileAccess::ExistingReadOnly));
+    if (!source) return 0;
+    const std::int64_t size = PreferenceFileHandleSize(source.get());
+    if (size < 0 || static_cast<std::uint64_t>(size) >= SIZE_MAX) return 0;
+    length = static_cast<std::size_t>(size);
+    bytes.reset(new (std::nothrow) char[length + 1]);
+    if (!bytes || ReadPreferenceFileHandle(source.get(), bytes.get(), length) != size) return 0;
+  }
+  return ReplacePreferenceFile(to, bytes.get(), length, only_when_missing) ? 1 : 0;
+}
+
+}  // namespace
+
 int CopyPreferenceFileWhenMissing(const FilePath& from, const FilePath& to) {
-  const PreferenceFileHandle source(OpenPreferenceFileHandle(from, PreferenceFileAccess::ExistingReadOnly));
-  if (!source) return 0;
-  const std::int64_t size = PreferenceFileHandleSize(source.get());
-  if (size < 0 || static_cast<std::uint64_t>(size) >= SIZE_MAX) return 0;
-  const auto length = static_cast<std::size_t>(size);
-  const std::unique_ptr<char[]> bytes(new (std::nothrow) char[length + 1]);
-  if (!bytes || ReadPreferenceFileHandle(source.get(), bytes.get(), length) != size) return 0;
-  const PreferenceFileHandle target(OpenPreferenceFileHandle(to, PreferenceFileAccess::CreateNew));
-  if (!target) return 0;
-  return RewritePreferenceFileHandle(target.get(), bytes.get(), length) ? 1 : 0;
+  return CopyPreferenceFileBytes(from, to, true);
+}
+
+int ReplacePreferenceFileByCopy(const FilePath& from, const FilePath& to) {
+  return CopyPreferenceFileBytes(from, to, false);
 }
 
 }  // namespace ekranix::runtime

@@ -9,7 +9,7 @@
 // through to the icon's window, so that a copy run as administrator hears it too.
 //
 // An icon may carry a tooltip and show a balloon (a notification beside it). Texts are the
-// program's text (Windows-1251).
+// program's text (Windows-1251), or UTF-16 where they name a path (any letter).
 #include <cstdint>
 #include <string>
 
@@ -42,6 +42,9 @@ int AddTrayIconWhenShellIsReady(int number, std::intptr_t window, std::intptr_t 
                                 unsigned timeout_ms, const std::string& tip = "");
 void RemoveTrayIcon(int number);
 void RemoveAllTrayIcons();
+// Changes the tooltip of icon `number` (kept for a shell restart too). Non-zero when the
+// shell took it; 0 for a number without an icon.
+int SetTrayIconTip(int number, const std::wstring& tip);
 
 // --- Balloons ---------------------------------------------------------------------------
 // The picture beside a balloon's title.
@@ -55,6 +58,7 @@ constexpr unsigned TRAY_BALLOON_UP_MS = 30000;
 // characters), text (at most 255) and the picture of kind (any other value: none). Non-zero
 // when the shell took it; 0 for a number without an icon or when the shell refuses.
 int ShowTrayBalloon(int number, const std::string& title, const std::string& text, int kind);
+int ShowTrayBalloon(int number, const std::wstring& title, const std::wstring& text, int kind);
 // Whether the balloon last shown on icon `number` is still up: from ShowTrayBalloon until
 // the shell reports it closed (timed out, clicked, dismissed) or, for a shell that reports
 // nothing, TRAY_BALLOON_UP_MS later. false for a number without an icon.

@@ -196,13 +196,27 @@ void RemoveAllTrayIcons() {
   for (int number : state.icons.Numbers()) RemoveTrayIcon(number);
 }
 
+int SetTrayIconTip(int number, const std::wstring& tip) {
+  TrayIconObject* object = state.icons.Find(number);
+  if (!object) return 0;
+  NOTIFYICONDATAW data = NotifyData(object->window, number);
+  data.uFlags = NIF_TIP;
+  PutText(data.szTip, tip);
+  object->tip = tip;
+  return Shell_NotifyIconW(NIM_MODIFY, &data) ? 1 : 0;
+}
+
 int ShowTrayBalloon(int number, const std::string& title, const std::string& text, int kind) {
+  return ShowTrayBalloon(number, WideFromText(title), WideFromText(text), kind);
+}
+
+int ShowTrayBalloon(int number, const std::wstring& title, const std::wstring& text, int kind) {
   TrayIconObject* object = state.icons.Find(number);
   if (!object) return 0;
   NOTIFYICONDATAW data = NotifyData(object->window, number);
   data.uFlags = NIF_INFO;
-  PutText(data.szInfoTitle, WideFromText(title));
-  PutText(data.szInfo, WideFromText(text));
+  PutText(data.szInfoTitle, title);
+  PutText(data.szInfo, text);
   data.uTimeout = TRAY_BALLOON_UP_MS;
   switch (kind) {
     case TRAY_BALLOON_INFO: data.dwInfoFlags = NIIF_INFO; break;
