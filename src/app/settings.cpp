@@ -68,9 +68,9 @@ void WriteAllSettings() {
   WritePreferenceNumber("IconState", state.settings.IconState);
 }
 
-// One save into both files, the save count last. A file that does not hold the last save
-// (an older one that could not be written then, one of an older version) gets every key,
-// so that its count never vouches for keys it lacks. True when at least one file took it.
+// One save into both files, the save count last. A file whose count is not that of the last
+// save (an older one that could not be written then) gets every key, so that its new count
+// never vouches for keys it lacks. True when at least one file took it.
 bool SaveIntoFiles(bool menu_settings_only) {
   using namespace runtime;
   BringBackMissingFile();
@@ -80,8 +80,8 @@ bool SaveIntoFiles(bool menu_settings_only) {
   bool kept = false;
   for (int i = 0; i < file_count; ++i) {
     OpenPreferenceFile(*files[i]);
-    const bool current = PreferenceKeyExists(SAVE_COUNT_KEY) && ReadPreferenceNumber(SAVE_COUNT_KEY, 0) == state.saveCount;
-    if (menu_settings_only && current) {
+    const bool stale = PreferenceKeyExists(SAVE_COUNT_KEY) && ReadPreferenceNumber(SAVE_COUNT_KEY, 0) != state.saveCount;
+    if (menu_settings_only && !stale) {
       WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
       WritePreferenceNumber("IconState", state.settings.IconState);
     } else {

@@ -75,9 +75,10 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
                   u" свёрнуто или не видно.",
               kBalloonWarning};
     case SHOT_FAILURE_WINDOW_HIDDEN:
-      return {"Снимок окна не сделан",
-              (failure.path.empty() ? std::string("Активное окно") : "Окно " + Quoted(failure.path)) +
-                  " скрыто: его нельзя снять.",
+      return {u"Снимок окна не сделан",
+              (failure.path.empty() ? std::u16string(u"Активное окно")
+                                    : u"Окно " + Quoted(ShortenedPath(failure.path, SHOT_FAILURE_PATH_CHARS))) +
+                  u" скрыто: его нельзя снять.",
               kBalloonWarning};
     case SHOT_FAILURE_NOT_WRITTEN:
     default:
@@ -95,6 +96,7 @@ std::u16string ShotFailureTip(const ShotFailure& failure, const char* program_na
     case SHOT_FAILURE_DISK_FULL: return tip + u"снимок не сохранён: диск заполнен";
     case SHOT_FAILURE_NAMES_TAKEN: return tip + u"снимок не сохранён: имена заняты";
     case SHOT_FAILURE_WINDOW_NOT_SHOWN: return tip + u"снимок окна не сделан: окно не видно";
+    case SHOT_FAILURE_WINDOW_HIDDEN: return tip + u"снимок окна не сделан: окно скрыто";
     case SHOT_FAILURE_NOT_WRITTEN:
     default: return tip + u"снимок не сохранён: ошибка записи";
   }

@@ -28,7 +28,7 @@ FilePath PathFromAscii(const std::string& ascii);
 FilePath PathFromText(const std::string& text);
 
 // A path as UTF-16 and back: the same units on Windows; on POSIX systems the name's bytes
-// taken as UTF-8 (a name that is not UTF-8 gives empty text). The screenshot folder is stored
+// taken as the program's text (and a text Windows-1251 cannot hold named by its UTF-8). The screenshot folder is stored
 // in this form, with every letter it has (runtime/preferences.h decides the file's encoding).
 std::u16string Utf16FromPath(const FilePath& path);
 FilePath PathFromUtf16(const std::u16string& text);

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using ekranix::testing::ReadFileText;
 using ekranix::testing::WriteFileText;
 using namespace ekranix::runtime;
+using namespace std::string_literals;
 
 namespace {
 
@@ -99,15 +100,18 @@ TEST_F(PreferencesTest, ReadPreferenceText_FollowsTheLineRules) {
       {"8-bit text is returned unchanged", "Key=\xCF\xE0\xEF\xEA\xE0\r\n", "Key", "d", "\xCF\xE0\xEF\xEA\xE0"},
       {"UTF-8: the byte-order mark alone gives no entries", kBom, "Key", "d", "d"},
       {"UTF-8: blanks trimmed", kBom + "  Key = v  \r\n", "Key", "d", "v"},
-      {"UTF-8: two-byte sequences become one byte", kBom + "Key=\xC3\xA9t\xC3\xA9\r\n", "Key", "d", "\xE9t\xE9"},
-      {"UTF-8: the key is converted before the search", kBom + "\xC3\xA9=1\r\n", "\xE9", "d", "1"},
-      {"UTF-8: code points above FF give empty text", kBom + "Key=ab\xD0\x9F\r\n", "Key", "d", ""},
+      {"UTF-8: Cyrillic reads as its Windows-1251 letters", kBom + "Key=\xD0\x9F\xD0\xB0\xD1\x91\r\n", "Key", "d",
+       "\xCF\xE0\xB8"},
+      {"UTF-8: a letter Windows-1251 lacks gives empty 8-bit text", kBom + "Key=\xC3\xA9t\r\n", "Key", "d", ""},
+      {"UTF-8: the key is converted before the search", kBom + "\xD0\xB9=1\r\n", "\xE9", "d", "1"},
+      {"UTF-8: text after Cyrillic", kBom + "Key=ab\xD0\x9F\r\n", "Key", "d", "ab\xCF"},
       {"UTF-8: a stray continuation byte gives empty text", kBom + "Key=a\x80\r\n", "Key", "d", ""},
       {"UTF-8: a lead byte F8 gives empty text", kBom + "Key=a\xF8\r\n", "Key", "d", ""},
       {"UTF-8: a bad continuation byte gives empty text", kBom + "Key=\xC3\x41\r\n", "Key", "d", ""},
       {"UTF-8: a cut-off sequence ends the text", kBom + "Key=abc\xE0\x80\r\n", "Key", "d", "abc"},
-      {"UTF-8: three- and four-byte forms of small code points", kBom + "Key=\xE0\x81\x81\xF0\x80\x81\x82\r\n", "Key",
-       "d", "AB"},
+      {"UTF-8: three- and four-byte forms of small code points are not UTF-8",
+       kBom + "Key=\xE0\x81\x81\xF0\x80\x81\x82\r\n", "Key", "d", ""},
+      {"UTF-8: the bad value only; the next one reads", kBom + "Bad=\xC0\xAF\r\nKey=ok\r\n", "Key", "d", "ok"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -144,6 +148,11 @@ TEST_F(PreferencesTest, ReadPreferenceNumber_ReadsDecimalDigitsUpToTheFirstOther
       {"a missing key gives the default", "M=1\r\n", 99},
       {"a key under a group gives the default", "[G]\r\nN=1\r\n", 99},
       {"UTF-8 mode reads the stored digits", kBom + "N=85\r\n", 85},
+      {"past 32 bits: the default, not the number wrapped", "N=4294967298\r\n", 99},
+      {"one past the largest 32-bit number", "N=2147483648\r\n", 99},
+      {"one below the smallest 32-bit number", "N=-2147483649\r\n", 99},
+      {"many digits", "N=123456789012345678901234567890\r\n", 99},
+      {"leading zeros do not count toward 32 bits", "N=000000000000000000007\r\n", 7},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -209,7 +218,7 @@ TEST_F(PreferencesTest, ClosePreferenceFile_AfterAWrite_RewritesTheWholeFileInIt
       {"# lines are key lines", "#x\r\n", {Text("A", "1")}, "#x = \r\nA = 1\r\n"},
       {"the byte-order mark alone: mark, CR LF, the key", kBom, {Text("Key", "v")}, kBom + "\r\nKey = v\r\n"},
       {"UTF-8 mode keeps the mark and converts texts", kBom + "A=1\r\n", {Text("B", "\xE9"), Text("\xC0", "x")},
-       kBom + "\r\nA = 1\r\nB = \xC3\xA9\r\n\xC3\x80 = x\r\n"},
+       kBom + "\r\nA = 1\r\nB = \xD0\xB9\r\n\xD0\x90 = x\r\n"},
       {"8-bit mode writes bytes unchanged", "", {Text("\xC0", "\xCF\xE0")}, "\xC0 = \xCF\xE0\r\n"},
   };
   for (const RewriteCase& c : cases) {
@@ -444,6 +453,162 @@ TEST_F(PreferencesTest, ContentTooLargeForMemory_FileIsNeverRewritten) {
   std::string first(head.size(), '\0');
   in.read(&first[0], static_cast<std::streamsize>(first.size()));
   EXPECT_EQ(Visible(first), Visible(head));
+}
+
+// --- Text of any letters, and the file's mode ---
+
+// In UTF-8 mode a value is UTF-8, read through UTF-16: 截图, Қазақ, Снимки and é come back as
+// they were written, and a value that is not UTF-8 reads as empty, that value only.
+TEST_F(PreferencesTest, Utf8Mode_ValuesOfAnyLetterRoundTrip) {
+  const std::u16string values[] = {u"C:\\\u622A\u56FE\\", u"C:\\\u049A\u0430\u0437\u0430\u049B\\",
+                                   u"C:\\\u0421\u043D\u0438\u043C\u043A\u0438\\", u"C:\\Jos\u00E9\\"};
+  for (const std::u16string& value : values) {
+    ASSERT_TRUE(WriteFileText(path_, kBom + "\r\nEkranType = 1\r\n"));
+    ASSERT_NE(OpenPreferenceFile(path_), 0);
+    WritePreferenceUnicodeText("PathEkran", value);
+    EXPECT_EQ(ReadPreferenceUnicodeText("PathEkran", u"d"), value) << "before the close";
+    ClosePreferenceFile();
+    ASSERT_NE(OpenPreferenceFile(path_), 0);
+    EXPECT_EQ(ReadPreferenceUnicodeText("PathEkran", u"d"), value) << "after the close";
+    EXPECT_EQ(ReadPreferenceNumber("EkranType", 0), 1);
+    ClosePreferenceFile();
+  }
+  // The file an editor writes: the bytes are the standard UTF-8 ones.
+  ASSERT_TRUE(WriteFileText(path_, kBom + "PathEkran=C:\\\xE6\x88\xAA\xE5\x9B\xBE\\\nBad=\xE6\x88\xAA\xFF\nEkranType=2\n"));
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  EXPECT_EQ(ReadPreferenceUnicodeText("PathEkran", u"d"), u"C:\\\u622A\u56FE\\");
+  EXPECT_EQ(ReadPreferenceUnicodeText("Bad", u"d"), u"") << "not UTF-8: empty, that value only";
+  EXPECT_EQ(ReadPreferenceNumber("EkranType", 0), 2);
+  EXPECT_EQ(ReadPreferenceUnicodeText("Missing", u"d"), u"d");
+  ClosePreferenceFile();
+}
+
+// The choice of the file's mode: an 8-bit file stays 8-bit while Windows-1251 holds every
+// letter; a text it cannot hold turns the whole file into UTF-8 mode (mark, CR LF, the lines
+// converted), and a UTF-8 file stays UTF-8.
+TEST_F(PreferencesTest, WritingAnyLetters_ChoosesTheFilesMode) {
+  struct Case {
+    const char* rule;
+    std::string content;
+    std::u16string value;
+    std::string expected;
+  } cases[] = {
+      {"Cyrillic fits: 8-bit as now", "; \xEC\xEE\xE9\r\nA=1\r\n", u"C:\\\u0421\u043D\u0438\u043C\u043A\u0438\\",
+       "; \xEC\xEE\xE9\r\nA = 1\r\nP = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\n"},
+      {"ASCII fits", "", u"C:\\Shots\\", "P = C:\\Shots\\\r\n"},
+      {"e acute does not fit: the file turns into UTF-8, its other lines converted", "; \xEC\xEE\xE9\r\nA=\xC0\r\n[G]\r\n",
+       u"C:\\Jos\u00E9\\", kBom + "\r\n; \xD0\xBC\xD0\xBE\xD0\xB9\r\nA = \xD0\x90\r\nP = C:\\Jos\xC3\xA9\\\r\n[G]\r\n"},
+      {"Chinese letters do not fit", "", u"\u622A\u56FE", kBom + "\r\nP = \xE6\x88\xAA\xE5\x9B\xBE\r\n"},
+      {"a UTF-8 file stays UTF-8 for a text that fits", kBom + "A=1\r\n", u"\u0421",
+       kBom + "\r\nA = 1\r\nP = \xD0\xA1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    ASSERT_TRUE(WriteFileText(path_, c.content));
+    ASSERT_NE(OpenPreferenceFile(path_), 0);
+    WritePreferenceUnicodeText("P", c.value);
+    EXPECT_EQ(ReadPreferenceUnicodeText("P", u""), c.value);
+    EXPECT_EQ(ClosePreferenceFile(), 1);
+    EXPECT_EQ(Visible(ReadFileText(path_)), Visible(c.expected));
+  }
+  // A missing file that gets a text of any letter is made in UTF-8 mode.
+  fs::remove(path_);
+  EXPECT_EQ(OpenPreferenceFile(path_), 0);
+  WritePreferenceUnicodeText("P", u"\u049A");
+  EXPECT_EQ(ClosePreferenceFile(), 1);
+  EXPECT_EQ(Visible(ReadFileText(path_)), Visible(kBom + "\r\nP = \xD2\x9A\r\n"));
+}
+
+// A file Notepad saved as "Unicode": read as the text it is and written back in UTF-16 with
+// its mark; one that is not UTF-16 after its mark is left untouched.
+TEST_F(PreferencesTest, Utf16File_IsReadAsItsTextAndWrittenBackInUtf16) {
+  auto utf16 = [](const std::u16string& text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "big endian" : "little endian");
+    ASSERT_TRUE(WriteFileText(path_, utf16(u"PathEkran=C:\\\u622A\u56FE\\\r\nEkranType=1\r\n", big_endian)));
+    ASSERT_NE(OpenPreferenceFile(path_), 0);
+    EXPECT_NE(PreferenceFileIsWhole(), 0);
+    EXPECT_EQ(ReadPreferenceUnicodeText("PathEkran", u""), u"C:\\\u622A\u56FE\\");
+    EXPECT_EQ(ReadPreferenceNumber("EkranType", 0), 1);
+    WritePreferenceNumber("JPGPAK", 50);
+    EXPECT_EQ(ClosePreferenceFile(), 1);
+    EXPECT_EQ(Visible(ReadFileText(path_)),
+              Visible(utf16(u"\r\nPathEkran = C:\\\u622A\u56FE\\\r\nEkranType = 1\r\nJPGPAK = 50\r\n", big_endian)));
+  }
+  const std::string odd = "\xFF\xFEP\0=\0x"s;  // an odd number of bytes after the mark
+  ASSERT_TRUE(WriteFileText(path_, odd));
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  EXPECT_EQ(PreferenceFileIsWhole(), 0);
+  EXPECT_EQ(PreferenceFileContentRead(), 0);
+  WritePreferenceText("P", "y");
+  EXPECT_EQ(ClosePreferenceFile(), 0) << "a rewrite was due and is not made";
+  EXPECT_EQ(Visible(ReadFileText(path_)), Visible(odd)) << "never rewritten into rubbish";
+}
+
+TEST_F(PreferencesTest, PreferenceFileIsWhole_TellsACutFile) {
+  const struct {
+    const char* rule;
+    std::string content;
+    bool whole;
+  } cases[] = {
+      {"every line ended", "A=1\r\nB=2\r\n", true},
+      {"LF line ends", "A=1\nB=2\n", true},
+      {"the empty file", "", true},
+      {"the mark alone", kBom, true},
+      {"cut inside the last line", "A=1\r\nPathEkran = C:\\Sh", false},
+      {"zeros where a crash left them", "A=1\r\n\0\0\0\0"s, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    ASSERT_TRUE(WriteFileText(path_, c.content));
+    ASSERT_NE(OpenPreferenceFile(path_), 0);
+    EXPECT_EQ(PreferenceFileIsWhole() != 0, c.whole);
+    EXPECT_NE(PreferenceFileContentRead(), 0);
+    ClosePreferenceFile();
+  }
+  EXPECT_EQ(PreferenceFileIsWhole(), 0) << "no current file";
+}
+
+// The rewrite goes to a new file beside the old one; when that cannot be made (here its name
+// is taken by a folder), the old file stays whole, the close says so, and no new file is left.
+TEST_F(PreferencesTest, FailedRewrite_LeavesTheOldFileWholeAndSaysSo) {
+  const std::string old = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\n";
+  ASSERT_TRUE(WriteFileText(path_, old));
+  const fs::path blocker = path_ + "." + std::to_string(getpid()) + ".new";
+  fs::create_directory(blocker);
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  WritePreferenceText("PathEkran", "D:\\Other\\");
+  EXPECT_EQ(ClosePreferenceFile(), 0);
+  EXPECT_EQ(ReadFileText(path_), old);
+  fs::remove(blocker);
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  WritePreferenceText("PathEkran", "D:\\Other\\");
+  EXPECT_EQ(ClosePreferenceFile(), 1);
+  EXPECT_EQ(ReadFileText(path_), "PathEkran = D:\\Other\\\r\nEkranType = 1\r\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_)) ++files;
+  EXPECT_EQ(files, 1) << "no new file is left beside it";
+  // Nothing written: nothing to report.
+  ASSERT_NE(OpenPreferenceFile(path_), 0);
+  EXPECT_EQ(ClosePreferenceFile(), 1);
+}
+
+TEST_F(PreferencesTest, CreateMissingPreferenceFile_NeverReplacesAFile) {
+  ASSERT_TRUE(WriteFileText(path_, "A=1\r\n"));
+  EXPECT_EQ(CreateMissingPreferenceFile(path_), 0);
+  EXPECT_EQ(ReadFileText(path_), "A=1\r\n");
+  fs::remove(path_);
+  EXPECT_NE(CreateMissingPreferenceFile(path_), 0);
+  ClosePreferenceFile();
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_EQ(ReadFileText(path_), "");
 }
 
 }  // namespace

@@ -116,18 +116,18 @@ TEST_F(SettingsTest, FirstSaveSettings_WritesTheSixKeysInTheirOrder) {
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
             "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\nStyleMenu = 5\r\n"
-            "IconState = 0\r\n");
+            "IconState = 0\r\nSaveCount = 1\r\n");
 }
 
 TEST_F(SettingsTest, FirstSaveMenuStyleSettings_PutsTheMenuKeysFirst) {
   LoadSettings();
   CurrentSettings().StyleMenu = 0;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadFileText(path_), "StyleMenu = 0\r\nIconState = 1\r\n");
+  EXPECT_EQ(ReadFileText(path_), "StyleMenu = 0\r\nIconState = 1\r\nSaveCount = 1\r\n");
   CurrentSettings().PathEkran = "D:\\";
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
-            "StyleMenu = 0\r\nIconState = 1\r\nPathEkran = D:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
+            "StyleMenu = 0\r\nIconState = 1\r\nSaveCount = 2\r\nPathEkran = D:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
             "AutoRunState = 0\r\n");
 }
 
@@ -137,12 +137,12 @@ TEST_F(SettingsTest, Saves_KeepTheKeysPlacesAndTheOtherLinesOfAFile) {
   EXPECT_EQ(CurrentSettings().StyleMenu, 3);
   CurrentSettings().StyleMenu = 6;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadFileText(path_), "; mine\r\nJPGPAK = 60\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\n[Group]\r\n"
+  EXPECT_EQ(ReadFileText(path_), "; mine\r\nJPGPAK = 60\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\nSaveCount = 1\r\n[Group]\r\n"
                               "StyleMenu = 1\r\n");
   CurrentSettings().JPGPAK = 61;
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
-            "; mine\r\nJPGPAK = 61\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\nPathEkran = " + ProgramFolder() +
+            "; mine\r\nJPGPAK = 61\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\nSaveCount = 2\r\nPathEkran = " + ProgramFolder() +
                 "\r\nEkranType = 0\r\nAutoRunState = 0\r\n[Group]\r\nStyleMenu = 1\r\n");
 }
 
@@ -153,12 +153,13 @@ TEST_F(SettingsTest, FileRemovedWhileRunning_TheNextSaveCreatesItAgain) {
   fs::remove(path_);
   CurrentSettings().StyleMenu = 2;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadFileText(path_), "StyleMenu = 2\r\nIconState = 1\r\n");
+  EXPECT_EQ(ReadFileText(path_), "StyleMenu = 2\r\nIconState = 1\r\nSaveCount = 1\r\n");
   fs::remove(path_);
   CurrentSettings().PathEkran = "X:\\";
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
-            "PathEkran = X:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 0\r\nStyleMenu = 2\r\nIconState = 1\r\n");
+            "PathEkran = X:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 0\r\nStyleMenu = 2\r\nIconState = 1\r\n"
+            "SaveCount = 2\r\n");
   CurrentSettings() = Settings{};
   LoadSettings();
   EXPECT_EQ(CurrentSettings().PathEkran, "X:\\");
@@ -188,13 +189,13 @@ TEST_F(SettingsCopyTest, EverySave_WritesTheCopyToo) {
   CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0};
   SaveSettings();
   const std::string six = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\n"
-                          "StyleMenu = 5\r\nIconState = 0\r\n";
+                          "StyleMenu = 5\r\nIconState = 0\r\nSaveCount = 1\r\n";
   EXPECT_EQ(ReadFileText(path_), six);
   EXPECT_EQ(ReadFileText(copy_), six);
   CurrentSettings().StyleMenu = 2;
   SaveMenuStyleSettings();
   const std::string changed = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\n"
-                              "StyleMenu = 2\r\nIconState = 0\r\n";
+                              "StyleMenu = 2\r\nIconState = 0\r\nSaveCount = 2\r\n";
   EXPECT_EQ(ReadFileText(path_), changed);
   EXPECT_EQ(ReadFileText(copy_), changed);
 }
@@ -224,7 +225,7 @@ TEST_F(SettingsCopyTest, FileCleanedWhileRunning_TheMenuSaveKeepsTheOtherKeys) {
   fs::remove(path_);
   CurrentSettings().StyleMenu = 7;
   SaveMenuStyleSettings();
-  const std::string both = "PathEkran = D:\\Shots\\\r\nJPGPAK = 40\r\nStyleMenu = 7\r\nIconState = 1\r\n";
+  const std::string both = "PathEkran = D:\\Shots\\\r\nJPGPAK = 40\r\nStyleMenu = 7\r\nIconState = 1\r\nSaveCount = 1\r\n";
   EXPECT_EQ(ReadFileText(path_), both);
   EXPECT_EQ(ReadFileText(copy_), both);
 }
@@ -234,7 +235,7 @@ TEST_F(SettingsCopyTest, FileWithoutCopy_TheFirstSaveCopiesItWhole) {
   ASSERT_TRUE(WriteFileText(path_, "PathEkran = D:\\Shots\\\r\nOther = x\r\n"));
   LoadSettings();
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadFileText(copy_), "PathEkran = D:\\Shots\\\r\nOther = x\r\nStyleMenu = 3\r\nIconState = 1\r\n");
+  EXPECT_EQ(ReadFileText(copy_), "PathEkran = D:\\Shots\\\r\nOther = x\r\nStyleMenu = 3\r\nIconState = 1\r\nSaveCount = 1\r\n");
 }
 
 // A folder that cannot be stored is not written; the save says whether the next start comes
@@ -251,9 +252,81 @@ TEST_F(SettingsTest, FolderOfTheFileMissing_LoadAndSavesRunOnDefaultsWithoutAFil
   SetIniPath((folder_ / "missing" / INI_FILE_NAME).string());
   LoadSettings();
   EXPECT_EQ(CurrentSettings().JPGPAK, 85);
-  SaveSettings();
-  SaveMenuStyleSettings();
+  EXPECT_FALSE(SaveSettings()) << "a save that reached no file says so";
+  EXPECT_FALSE(SaveMenuStyleSettings());
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+TEST(SettingsFiles, TheWholeFileWithTheLaterSaveIsRead) {
+  const SettingsFileLook none{};
+  const SettingsFileLook whole_0{true, true, true, false, 0};  // opened, whole, read, no count
+  const SettingsFileLook whole_5{true, true, true, true, 5};
+  const SettingsFileLook whole_6{true, true, true, true, 6};
+  const SettingsFileLook cut_6{true, false, true, true, 6};
+  const SettingsFileLook cut_none{true, false, true, false, 0};
+  const struct {
+    const char* rule;
+    SettingsFileLook file, copy;
+    int chosen;
+  } cases[] = {
+      {"no copy: the file", whole_5, none, 0},
+      {"no file: the copy", none, whole_5, 1},
+      {"neither: the file (its defaults)", none, none, 0},
+      {"the same save: the file", whole_5, whole_5, 0},
+      {"a file older than the copy gives way", whole_5, whole_6, 1},
+      {"a copy older than the file", whole_6, whole_5, 0},
+      {"a cut file gives way to a whole copy, whatever its count", cut_6, whole_5, 1},
+      {"a whole file before a cut copy", whole_0, cut_6, 0},
+      {"a file without a count is save 0", whole_0, whole_5, 1},
+      {"two cut files: the later save", cut_none, cut_6, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettingsFileToRead(c.file, c.copy), c.chosen) << c.rule;
+}
+
+// A close whose rewrite was cut at 4,096 bytes (as an older version left it on a full disk),
+// beside a whole copy: the start has the copy's settings, and the cut file is made whole again.
+TEST_F(SettingsCopyTest, CutFileBesideAWholeCopy_GivesTheCopysSettings) {
+  const std::string copy = "PathEkran = D:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 40\r\nSaveCount = 3\r\n";
+  ASSERT_TRUE(WriteFileText(copy_.string(), copy));
+  ASSERT_TRUE(WriteFileText(path_, "EkranType = 1\r\nJPGPAK = 40\r\nPathEkran = D:\\Sh"));
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().PathEkran, "D:\\Shots\\");
+  EXPECT_EQ(CurrentSettings().EkranType, 1);
+  EXPECT_EQ(CurrentSettings().JPGPAK, 40);
+  EXPECT_EQ(ReadFileText(path_), copy) << "the cut file is made again from the copy";
+}
+
+// A save that reached only the copy (the temporary folder's file could not be written): the
+// next start reads the copy, which holds the later save.
+TEST_F(SettingsCopyTest, ASaveThatReachedOnlyTheCopy_IsThereAtTheNextStart) {
+  LoadSettings();
+  CurrentSettings() = Settings{"C:\\Shots\\", 2, 70, 0, 5, 1};
+  ASSERT_TRUE(SaveSettings());
+  const std::string before = ReadFileText(path_);
+  const fs::path blocker = path_.string() + "." + std::to_string(getpid()) + ".new";
+  fs::create_directory(blocker);  // the file's rewrite cannot be made
+  CurrentSettings().EkranType = 1;
+  CurrentSettings().PathEkran = "E:\\New\\";
+  EXPECT_TRUE(SaveSettings()) << "the copy took it";
+  EXPECT_EQ(ReadFileText(path_), before) << "the file is left whole as it was";
+  fs::remove(blocker);
+  CurrentSettings() = Settings{};
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().EkranType, 1);
+  EXPECT_EQ(CurrentSettings().PathEkran, "E:\\New\\");
+  EXPECT_EQ(ReadFileText(path_), ReadFileText(copy_.string())) << "the older file is made again from the copy";
+  // A menu save into a file that missed a save writes every key, not only the two.
+  fs::create_directory(blocker);
+  CurrentSettings().JPGPAK = 33;
+  ASSERT_TRUE(SaveSettings());
+  fs::remove(blocker);
+  CurrentSettings().StyleMenu = 7;
+  ASSERT_TRUE(SaveMenuStyleSettings());
+  fs::remove(copy_);
+  CurrentSettings() = Settings{};
+  LoadSettings();
+  EXPECT_EQ(CurrentSettings().JPGPAK, 33);
+  EXPECT_EQ(CurrentSettings().StyleMenu, 7);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ class ShotFailuresTest : public ::testing::Test {
 
   // Waits for the shell's balloon with the failure's text; its window.
   static HWND BalloonOf(const ShotFailure& failure) {
-    const std::wstring expected = WideFromText(ShotFailureMessage(failure).text);
+    const std::u16string text16 = ShotFailureMessage(failure).text;
+    const std::wstring expected(text16.begin(), text16.end());
     HWND balloon = nullptr;
     PumpMessagesUntil(
         [&] {
@@ -55,18 +56,18 @@ class ShotFailuresTest : public ::testing::Test {
 };
 
 TEST_F(ShotFailuresTest, AFailureShowsItsBalloonAndItsRepeatRaisesNone) {
-  const ShotFailure missing{SHOT_FAILURE_MISSING_FOLDER, "Z:\\нет такой папки\\12_00_00.PNG"};
+  const ShotFailure missing{SHOT_FAILURE_MISSING_FOLDER, u"Z:\\нет такой папки\\12_00_00.PNG"};
   ASSERT_EQ(ReportShotFailure(missing), 1);
   const HWND balloon = BalloonOf(missing);
   ASSERT_NE(balloon, nullptr);
 
   // The next second's shot into the same folder: the balloon that is up stays as it is.
-  EXPECT_EQ(ReportShotFailure({SHOT_FAILURE_MISSING_FOLDER, "Z:\\нет такой папки\\12_00_01.PNG"}), 0);
+  EXPECT_EQ(ReportShotFailure({SHOT_FAILURE_MISSING_FOLDER, u"Z:\\нет такой папки\\12_00_01.PNG"}), 0);
   EXPECT_TRUE(IsWindow(balloon) && IsWindowVisible(balloon));
   EXPECT_EQ(FindShownShellTip(true), balloon);
 
   // Another cause is news: its balloon replaces the first.
-  const ShotFailure full{SHOT_FAILURE_DISK_FULL, "Z:\\полный\\12_00_02.PNG"};
+  const ShotFailure full{SHOT_FAILURE_DISK_FULL, u"Z:\\полный\\12_00_02.PNG"};
   ASSERT_EQ(ReportShotFailure(full), 1);
   EXPECT_NE(BalloonOf(full), nullptr);
 
@@ -76,7 +77,7 @@ TEST_F(ShotFailuresTest, AFailureShowsItsBalloonAndItsRepeatRaisesNone) {
 }
 
 TEST_F(ShotFailuresTest, AClosedBalloonIsShownAgainForTheSameFailure) {
-  const ShotFailure denied{SHOT_FAILURE_ACCESS_DENIED, "Z:\\закрытая\\12_00_00.BMP"};
+  const ShotFailure denied{SHOT_FAILURE_ACCESS_DENIED, u"Z:\\закрытая\\12_00_00.BMP"};
   ASSERT_EQ(ReportShotFailure(denied), 1);
   EXPECT_EQ(ReportShotFailure(denied), 0);
   // The user clicked the balloon away; the shell tells the icon's window.
@@ -86,9 +87,19 @@ TEST_F(ShotFailuresTest, AClosedBalloonIsShownAgainForTheSameFailure) {
   EXPECT_NE(BalloonOf(denied), nullptr);
 }
 
+// A folder with letters that Windows-1251 lacks is named in the balloon as it is.
+TEST_F(ShotFailuresTest, TheBalloonNamesAFolderOfAnyLetters) {
+  const ShotFailure missing{SHOT_FAILURE_MISSING_FOLDER, u"Z:\\\u622A\u56FE \u049A\u0430\u0437\u0430\u049B\\12_00_00.PNG"};
+  ASSERT_EQ(ReportShotFailure(missing), 1);
+  std::wstring text;
+  PumpMessagesUntil([&] { return FindShownShellTip(true, &text) != nullptr && !text.empty(); }, 20000);
+  EXPECT_EQ(text, L"\u041F\u0430\u043F\u043A\u0430 \u00AB" L"Z:\\\u622A\u56FE \u049A\u0430\u0437\u0430\u049B\\\u00BB "
+                  L"\u043D\u0435 \u043D\u0430\u0439\u0434\u0435\u043D\u0430.");
+}
+
 TEST_F(ShotFailuresTest, NoIconNoBalloon) {
   RemoveAllTrayIcons();
-  EXPECT_EQ(ReportShotFailure({SHOT_FAILURE_NOT_WRITTEN, "Z:\\a\\b.BMP"}), 0);
+  EXPECT_EQ(ReportShotFailure({SHOT_FAILURE_NOT_WRITTEN, u"Z:\\a\\b.BMP"}), 0);
 }
 
 }  // namespace
