@@ -1,5 +1,6 @@
-// Stored paths against the real file system: a path becomes 8-bit text only without loss,
-// as itself or in its short (8.3) form, and comes back with its own letters.
+// Paths against the real file system: a stored folder is read back in its long form, asked
+// of GetLongPathNameW whether or not the text holds a "~", and paths go to UTF-16 and back
+// without a letter lost.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -28,58 +29,46 @@ class NamedFolder {
   std::wstring path_;
 };
 
-std::wstring LongForm(const std::wstring& path) {
-  wchar_t long_form[MAX_PATH] = {};
-  return GetLongPathNameW(path.c_str(), long_form, MAX_PATH) ? std::wstring(long_form) : L"<none>";
+std::wstring ShortForm(const std::wstring& path) {
+  wchar_t short_form[MAX_PATH] = {};
+  return GetShortPathNameW(path.c_str(), short_form, MAX_PATH) ? std::wstring(short_form) : L"<none>";
 }
 
-TEST(FilePath, FolderOfAnyName_IsStoredWithoutLossAndComesBackAsItIs) {
-  const struct {
-    const wchar_t* name;
-    bool as_it_is;  // fits Windows-1251: stored unchanged
-  } cases[] = {
-      {L"Ekranix path \x0421\x043D\x0438\x043C\x043A\x0438", true},
-      {L"Ekranix path Jos\x00E9", false},
-      {L"Ekranix path \x049A\x0430\x0437\x0430\x049B", false},
-      {L"Ekranix path \x622A\x56FE", false},
-  };
-  for (const auto& c : cases) {
-    const NamedFolder folder(c.name);
-    SCOPED_TRACE(TextFromWide(folder.path()));
-    for (const std::wstring& path : {folder.path(), folder.path() + L"shot_"}) {
-      std::string stored;
-      ASSERT_TRUE(StoredPathText(path, &stored));
-      EXPECT_EQ(stored.find('?'), std::string::npos) << stored;
-      if (c.as_it_is) {
-        EXPECT_EQ(WideFromText(stored), path);
-      } else {
-        EXPECT_NE(WideFromText(stored), path);
-        if (path == folder.path()) {
-          EXPECT_EQ(LongForm(WideFromText(stored)), path) << "the same folder";
-        }
-      }
-      EXPECT_EQ(PathFromStoredText(stored), path);
-    }
+const wchar_t* const kNames[] = {
+    L"Ekranix path \x0421\x043D\x0438\x043C\x043A\x0438",
+    L"Ekranix path Jos\x00E9",
+    L"Ekranix path \x049A\x0430\x0437\x0430\x049B",
+    L"Ekranix path \x622A\x56FE",
+};
+
+TEST(FilePath, FolderOfAnyName_GoesToUtf16AndBackUnchanged) {
+  for (const wchar_t* name : kNames) {
+    const NamedFolder folder(name);
+    EXPECT_EQ(PathFromUtf16(Utf16FromPath(folder.path())), folder.path());
+    EXPECT_EQ(LongPathForm(folder.path()), folder.path());
+    EXPECT_EQ(LongPathForm(folder.path() + L"shot_"), folder.path() + L"shot_") << "a folder and a name prefix";
   }
 }
 
-TEST(FilePath, PathWithoutShortForm_CannotBeStored) {
-  std::string stored = "untouched";
-  EXPECT_FALSE(StoredPathText(TemporaryDirectory() + L"Ekranix missing \x622A\x56FE\\", &stored));
-  EXPECT_FALSE(StoredPathText(TemporaryDirectory() + L"Ekranix missing \x622A\x56FE\\shot_", &stored));
-  EXPECT_EQ(stored, "untouched");
+// A short name stored by an earlier version comes back with its letters, whether or not
+// Windows-1251 holds them.
+TEST(FilePath, StoredShortNames_ComeBackInTheirLongForm) {
+  for (const wchar_t* name : kNames) {
+    const NamedFolder folder(name);
+    const std::wstring short_form = ShortForm(folder.path());
+    ASSERT_NE(short_form, L"<none>");
+    ASSERT_NE(short_form, folder.path()) << "Wine makes a short name for every long one";
+    EXPECT_EQ(LongPathForm(short_form), folder.path());
+    EXPECT_EQ(LongPathForm(short_form + L"shot_"), folder.path() + L"shot_");
+  }
 }
 
-// A short form the user typed for a folder whose long name fits stays as it was typed.
-TEST(FilePath, StoredShortFormOfAFittingName_IsTakenAsItIs) {
-  const NamedFolder folder(L"Ekranix long folder name \x0444\x0430\x0439\x043B");
-  wchar_t short_form[MAX_PATH] = {};
-  ASSERT_NE(GetShortPathNameW(folder.path().c_str(), short_form, MAX_PATH), 0u);
-  std::string text;
-  ASSERT_TRUE(TextFromWideExactly(short_form, &text));
-  ASSERT_NE(text.find('~'), std::string::npos) << text;
-  EXPECT_EQ(PathFromStoredText(text), std::wstring(short_form));
-  EXPECT_EQ(PathFromStoredText("C:\\missing~1\\"), L"C:\\missing~1\\");
+// The long form of a path that is not there, on no drive or with a "~" of its own, is the
+// path as it is. (A short name without a "~", which Windows volumes can have and Wine never
+// makes, is what asking GetLongPathNameW always is for.)
+TEST(FilePath, PathsWithoutALongForm_AreTakenAsTheyAre) {
+  EXPECT_EQ(LongPathForm(L"C:\\missing~1\\"), L"C:\\missing~1\\");
+  EXPECT_EQ(LongPathForm(L"Q:\\no such drive\\\x622A\x56FE\\"), L"Q:\\no such drive\\\x622A\x56FE\\");
 }
 
 }  // namespace

@@ -93,61 +93,52 @@ TEST_F(SettingsFileWinTest, FirstStart_CreatesTheEmptyFileAndTheFirstSaveFillsIt
   CurrentSettings().PathEkran = L"C:\\\x0421\x043D\x0438\x043C\x043A\x0438\\";
   EXPECT_TRUE(SaveSettings());
   EXPECT_EQ(ReadFileBytes(path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
-                              "AutoRunState = 0\r\nStyleMenu = 3\r\nIconState = 1\r\n");
+                              "AutoRunState = 0\r\nStyleMenu = 3\r\nIconState = 1\r\nSaveCount = 1\r\n");
 }
 
-// A folder whose name fits Windows-1251 is stored as it is; one with letters it lacks (é,
-// Қ, 截图) is stored in its short form, which is plain 8-bit text naming the same folder, and
-// the next start shows it again with its own letters.
-TEST_F(SettingsFileWinTest, FolderOfAnyName_IsStoredWithoutLossAndComesBackAsChosen) {
+// A folder whose name fits Windows-1251 is stored as it is in an 8-bit file; one with
+// letters it lacks (é, Қ, 截图), there or not, turns the file into UTF-8 mode and is stored
+// with its real letters, never a short name; the next start shows it again.
+TEST_F(SettingsFileWinTest, FolderOfAnyName_IsStoredWithItsLettersAndComesBack) {
   const struct {
     const wchar_t* name;
-    bool stored_as_it_is;
+    const char* stored;  // the bytes after "PathEkran = " past the temporary folder
+    bool utf8;
+    bool make;
   } cases[] = {
-      {L"Ekranix \x0421\x043D\x0438\x043C\x043A\x0438", true},
-      {L"Ekranix Jos\x00E9", false},
-      {L"Ekranix \x049A\x0430\x0437\x0430\x049B", false},
-      {L"Ekranix \x622A\x56FE", false},
+      {L"Ekranix \x0421\x043D\x0438\x043C\x043A\x0438", "Ekranix \xD1\xED\xE8\xEC\xEA\xE8\\", false, true},
+      {L"Ekranix Jos\x00E9", "Ekranix Jos\xC3\xA9\\", true, true},
+      {L"Ekranix \x049A\x0430\x0437\x0430\x049B", "Ekranix \xD2\x9A\xD0\xB0\xD0\xB7\xD0\xB0\xD2\x9B\\", true, true},
+      {L"Ekranix \x622A\x56FE", "Ekranix \xE6\x88\xAA\xE5\x9B\xBE\\", true, true},
+      {L"Ekranix missing \x622A\x56FE", "Ekranix missing \xE6\x88\xAA\xE5\x9B\xBE\\", true, false},
   };
   for (const auto& c : cases) {
-    const std::wstring folder = MakeFolder(c.name);
+    const std::wstring folder = c.make ? MakeFolder(c.name) : TemporaryDirectory() + c.name + L"\\";
     SCOPED_TRACE(TextFromWide(folder));
     DeleteFileW(path_.c_str());
     CurrentSettings().PathEkran = folder;
     EXPECT_TRUE(SaveSettings());
+    const std::string bytes = ReadFileBytes(path_);
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF\r\n", 0) == 0, c.utf8) << "the file's mode";
     const std::string stored = StoredFolder();
-    if (c.stored_as_it_is) {
-      EXPECT_EQ(WideFromText(stored), folder);
-    } else {
-      EXPECT_EQ(stored.find('?'), std::string::npos) << stored;
-      EXPECT_NE(WideFromText(stored), folder);
-      wchar_t long_form[MAX_PATH] = {};
-      ASSERT_NE(GetLongPathNameW(WideFromText(stored).c_str(), long_form, MAX_PATH), 0u) << stored;
-      EXPECT_EQ(std::wstring(long_form), folder) << "the short form names the same folder";
-    }
+    EXPECT_NE(stored.find(c.stored), std::string::npos) << stored;
+    EXPECT_EQ(stored.find('~'), std::string::npos) << stored;
     CurrentSettings() = Settings{};
     LoadSettings();
     EXPECT_EQ(CurrentSettings().PathEkran, folder);
   }
 }
 
-// A folder that has no lossless 8-bit form (here: one that does not exist, so it has no
-// short form either) works for the session, but the file keeps the folder stored before,
-// and the save says that the folder was not kept.
-TEST_F(SettingsFileWinTest, FolderWithoutLosslessForm_LeavesTheStoredFolderAndIsReported) {
-  const std::wstring missing = TemporaryDirectory() + L"Ekranix missing \x622A\x56FE\\";
-  ASSERT_TRUE(WriteFileBytes(path_, "PathEkran = C:\\Old\\\r\nJPGPAK = 50\r\n"));
+// A short name that an earlier version stored comes back with the folder's own letters.
+TEST_F(SettingsFileWinTest, StoredShortName_IsReadInItsLongForm) {
+  const std::wstring folder = MakeFolder(L"Ekranix short \x622A\x56FE");
+  wchar_t short_form[MAX_PATH] = {};
+  ASSERT_NE(GetShortPathNameW(folder.c_str(), short_form, MAX_PATH), 0u);
+  std::string text;
+  ASSERT_TRUE(ekranix::runtime::TextFromWideExactly(short_form, &text));
+  ASSERT_TRUE(WriteFileBytes(path_, "PathEkran = " + text + "\r\n"));
   LoadSettings();
-  CurrentSettings().PathEkran = missing;
-  CurrentSettings().JPGPAK = 60;
-  EXPECT_FALSE(SaveSettings());
-  EXPECT_EQ(ReadFileBytes(path_), "PathEkran = C:\\Old\\\r\nJPGPAK = 60\r\nEkranType = 0\r\nAutoRunState = 0\r\n"
-                              "StyleMenu = 3\r\nIconState = 1\r\n");
-  EXPECT_EQ(CurrentSettings().PathEkran, missing) << "the session keeps the folder";
-  // Without a stored folder the next start would take the program's folder: not this one.
-  ASSERT_TRUE(WriteFileBytes(path_, ""));
-  EXPECT_FALSE(SaveSettings());
-  EXPECT_EQ(StoredFolder(), "<none>");
+  EXPECT_EQ(CurrentSettings().PathEkran, folder);
 }
 
 TEST_F(SettingsFileWinTest, FileDeletedWhileRunning_TheSaveCreatesItAgain) {
@@ -155,7 +146,7 @@ TEST_F(SettingsFileWinTest, FileDeletedWhileRunning_TheSaveCreatesItAgain) {
   ASSERT_TRUE(DeleteFileW(path_.c_str()));
   CurrentSettings().IconState = 0;
   SaveMenuStyleSettings();
-  EXPECT_EQ(ReadFileBytes(path_), "StyleMenu = 3\r\nIconState = 0\r\n");
+  EXPECT_EQ(ReadFileBytes(path_), "StyleMenu = 3\r\nIconState = 0\r\nSaveCount = 1\r\n");
 }
 
 // Another program holds the file and lets others read it but not write it: the saves

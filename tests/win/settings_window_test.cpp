@@ -465,7 +465,7 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   EXPECT_FALSE(IsWindowVisible(window_));
   EXPECT_EQ(ReadFileBytes(IniPath()),
             "PathEkran = E:\\Shots\r\nEkranType = 2\r\nJPGPAK = 42\r\nAutoRunState = 0\r\nStyleMenu = 5\r\n"
-            "IconState = 0\r\n");
+            "IconState = 0\r\nSaveCount = 1\r\n");
 
   // With no option selected the format stays as stored.
   for (const int option : {4, 5, 6}) WriteGadgetState(option, 0);
@@ -473,34 +473,27 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   EXPECT_EQ(CurrentSettings().EkranType, 2);
 }
 
-// A folder typed into the box with letters Windows-1251 lacks is taken letter for letter.
-// One that exists is stored in its short form; one that has no lossless form is kept for
-// the session, the stored folder stays, and a balloon on the tray icon says so.
-TEST_F(SettingsWindowTest, ClosingWithAFolderOfAnyName_KeepsItOrSaysItCannotBeKept) {
+// A folder typed into the box with letters Windows-1251 lacks is taken letter for letter and
+// stored with them, whether it exists or not: the file turns into UTF-8 mode, no balloon.
+TEST_F(SettingsWindowTest, ClosingWithAFolderOfAnyName_StoresItWithItsLetters) {
   InitTrayIcons();
   ekranix::imaging::InitImageObjects();
   const std::intptr_t icon = CatchTrayPicture();
   ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), icon, 30000), 0);
   const std::wstring existing = TemporaryDirectory() + L"Ekranix box \x622A\x56FE Jos\x00E9";
   ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-  FillSettingsWindow();
-  WriteGadgetText(GADGET_FOLDER, existing + L"\\");
-  StoreSettingsFromWindow();
-  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\");
-  LoadSettings();
-  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\") << "stored in a form that comes back";
-  EXPECT_EQ(FindShownShellTip(true), nullptr) << "a folder that is kept says nothing";
-
   const std::wstring missing = TemporaryDirectory() + L"Ekranix box missing \x049A\\";
-  WriteGadgetText(GADGET_FOLDER, missing);
-  StoreSettingsFromWindow();
-  EXPECT_EQ(CurrentSettings().PathEkran, missing) << "the session keeps it";
-  std::wstring text;
-  EXPECT_TRUE(PumpMessagesUntil([&] { return FindShownShellTip(true, &text) && text == WideFromText(FOLDER_NOT_KEPT_TEXT); },
-                                20000))
-      << TextFromWide(text);
-  LoadSettings();
-  EXPECT_EQ(CurrentSettings().PathEkran, existing + L"\\") << "the stored folder is left as it was";
+  for (const std::wstring& folder : {existing + L"\\", missing}) {
+    FillSettingsWindow();
+    WriteGadgetText(GADGET_FOLDER, folder);
+    StoreSettingsFromWindow();
+    EXPECT_EQ(CurrentSettings().PathEkran, folder);
+    CurrentSettings().PathEkran.clear();
+    LoadSettings();
+    EXPECT_EQ(CurrentSettings().PathEkran, folder) << "stored with its letters";
+    EXPECT_EQ(CurrentSettings().PathEkran.find(L'~'), std::wstring::npos);
+  }
+  EXPECT_EQ(FindShownShellTip(true), nullptr) << "a folder that is kept says nothing";
   RemoveAllTrayIcons();
   ekranix::imaging::FreeAllImageObjects();
   RemoveDirectoryW(existing.c_str());
