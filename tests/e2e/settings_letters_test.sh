@@ -84,7 +84,7 @@ good="$work/good"
 missing="$work/missing 截图"
 mkdir -p "$good"
 ini_remove
-write_shot_settings "$(windows_path "$missing")\\" 0 85
+printf '%sPathEkran = %s\\\r\nEkranType = 0\r\n' "$bom" "$(windows_path "$missing")" >"$ini"
 program_start_shooting
 press 44
 balloon_naming() {
@@ -100,6 +100,10 @@ read -r left top right bottom <<<"$rect"
 screen_now "$work/balloon.png"
 echo "PrintScreen into \"missing 截图\": a balloon at $rect says \"$text\""
 failed_tip="Ekranix v1.0 — снимок не сохранён: нет папки"
+# The balloon clicked away: the tooltip stays when the balloon is gone.
+xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+no_balloon() { ! driver balloon 0 >/dev/null; }
+wait_for 30000 "the balloon did not go when clicked" no_balloon
 wait_for 30000 "the tooltip does not keep the failure" tip_says "$failed_tip" >/dev/null
 settings_show
 control_type 1 "$(windows_path "$good")\\"
