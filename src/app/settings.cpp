@@ -68,7 +68,24 @@ void WriteAllSettings() {
   WritePreferenceNumber("IconState", state.settings.IconState);
 }
 
-// One save into both files, the save count last. A file whose count is not that of the last
+// Whether the current file holds the save already: the last save's count and every key
+// with the record's value.
+bool HoldsSettings(bool menu_settings_only) {
+  using namespace runtime;
+  auto holds = [](const char* key, std::int32_t value) {
+    return PreferenceKeyExists(key) && ReadPreferenceNumber(key, value + 1) == value;
+  };
+  if (!holds(SAVE_COUNT_KEY, state.saveCount)) return false;
+  if (!holds("StyleMenu", state.settings.StyleMenu) || !holds("IconState", state.settings.IconState)) return false;
+  if (menu_settings_only) return true;
+  return PreferenceKeyExists("PathEkran") &&
+         ReadPreferenceUnicodeText("PathEkran", u"") == Utf16FromPath(state.settings.PathEkran) &&
+         holds("EkranType", state.settings.EkranType) && holds("JPGPAK", state.settings.JPGPAK) &&
+         holds("AutoRunState", state.settings.AutoRunState);
+}
+
+// One save into both files, the save count last. A file that holds the save already is
+// left as it is. A file whose count is not that of the last
 // save (an older one that could not be written then) gets every key, so that its new count
 // never vouches for keys it lacks. True when at least one file took it.
 bool SaveIntoFiles(bool menu_settings_only) {
@@ -78,6 +95,13 @@ bool SaveIntoFiles(bool menu_settings_only) {
   const FilePath* files[2];
   const int file_count = SettingsFiles(files);
   bool kept = false;
+  bool unchanged[2] = {false, false};
+  for (int i = 0; i < file_count; ++i) {
+    OpenPreferenceFile(*files[i]);
+    unchanged[i] = HoldsSettings(menu_settings_only);
+    ClosePreferenceFile();
+  }
+  if (unchanged[0] && (file_count == 1 || unchanged[1])) return true;
   for (int i = 0; i < file_count; ++i) {
     OpenPreferenceFile(*files[i]);
     const bool stale = PreferenceKeyExists(SAVE_COUNT_KEY) && ReadPreferenceNumber(SAVE_COUNT_KEY, 0) != state.saveCount;

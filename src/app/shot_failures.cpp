@@ -64,7 +64,7 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
     case SHOT_FAILURE_ACCESS_DENIED:
       return {u"Снимок не сохранён: нет доступа", u"Нет доступа к папке " + folder + u".", kBalloonError};
     case SHOT_FAILURE_DISK_FULL:
-      return {u"Снимок не сохранён: диск заполнен", u"Нет места на диске для " + file + u".", kBalloonError};
+      return {u"Снимок не сохранён: диск заполнен", u"Нет места на диске для файла " + file + u".", kBalloonError};
     case SHOT_FAILURE_NAMES_TAKEN:
       return {u"Снимок не сохранён: имена заняты", u"В папке " + folder + u" заняты все имена этой секунды.",
               kBalloonError};
@@ -82,7 +82,7 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
               kBalloonWarning};
     case SHOT_FAILURE_NOT_WRITTEN:
     default:
-      return {u"Снимок не сохранён", u"Не удалось записать " + file + u".", kBalloonError};
+      return {u"Снимок не сохранён", u"Не удалось записать файл " + file + u".", kBalloonError};
   }
 }
 
@@ -100,6 +100,18 @@ std::u16string ShotFailureTip(const ShotFailure& failure, const char* program_na
     case SHOT_FAILURE_NOT_WRITTEN:
     default: return tip + u"снимок не сохранён: ошибка записи";
   }
+}
+
+std::uint32_t ShotFailureMarkColour(int x, int y, int size) {
+  constexpr std::uint32_t kRed = 0xFFD42020, kWhite = 0xFFFFFFFF;
+  const double outer = size / 4.0;                        // 4 at 16 pixels
+  const double ring = size >= 32 ? size / 16.0 : 1.0;     // 1 pixel up to 31
+  const double centre = size - outer;
+  const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
+  const double distance_squared = dx * dx + dy * dy;
+  if (distance_squared <= (outer - ring) * (outer - ring)) return kRed;
+  if (distance_squared <= outer * outer) return kWhite;
+  return 0;
 }
 
 bool IsSameShotFailure(const ShotFailure& a, const ShotFailure& b) {

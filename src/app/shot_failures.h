@@ -5,6 +5,9 @@
 // balloon is missed when the user turned the program's notifications off, or when Focus
 // Assist holds them (full-screen games and films, just when PrintScreen is pressed).
 //
+// While the failure stands, the tray icon also carries a mark: a red disc with a white ring
+// in its bottom-right corner, the badge every Windows user reads as "something is wrong".
+//
 // The texts are UTF-16 made from the path, so every letter of a folder (截图) shows. The
 // balloon's lines are kept short (a long path is shortened in its middle) so that a shell that
 // draws a balloon on one line (Wine) shows it whole, and Windows wraps them.
@@ -12,6 +15,7 @@
 // The same failure again (the same cause in the same folder) while its balloon is still up
 // raises no second balloon: holding PrintScreen into a missing folder shows one.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "runtime/open_file.h"
@@ -59,16 +63,21 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure);
 // words that the last shot was not saved and why ("Ekranix v1.0 — снимок не сохранён: нет
 // папки"). No path: a tooltip has room for few characters.
 std::u16string ShotFailureTip(const ShotFailure& failure, const char* program_name);
+// The mark's colour at pixel (x, y) of a square icon of `size` pixels, as 0xAARRGGBB; 0 for a
+// pixel the mark leaves as it is. At 16 pixels: a red disc of 6 pixels across with a white
+// ring of 1 pixel, in the corner; it grows with the icon.
+std::uint32_t ShotFailureMarkColour(int x, int y, int size);
 // Whether two failures are the same one: the same kind in the same folder (a second shot's
 // file has another name, the folder is what the user has to change).
 bool IsSameShotFailure(const ShotFailure& a, const ShotFailure& b);
 
 // --- Reporting (Windows) ----------------------------------------------------------------
 // Shows the failure's balloon on the program's tray icon, unless it is the same failure as
-// the last one shown and that balloon is still up, and puts the failure into the tooltip.
+// the last one shown and that balloon is still up, and puts the failure into the tooltip and
+// the mark on the icon.
 // Non-zero when a balloon was shown.
 int ReportShotFailure(const ShotFailure& failure);
-// A shot was written whole: the tooltip is the program's name again.
+// A shot was written whole: the tooltip is the program's name again and the mark goes.
 void ReportShotSaved();
 
 }  // namespace ekranix::app

@@ -45,6 +45,12 @@ void RemoveAllTrayIcons();
 // Changes the tooltip of icon `number` (kept for a shell restart too). Non-zero when the
 // shell took it; 0 for a number without an icon.
 int SetTrayIconTip(int number, const std::wstring& tip);
+// Changes the picture of icon `number` to a copy of `icon` (an HICON; the caller keeps its
+// own), kept for a shell restart too. Non-zero when the shell took it.
+int SetTrayIconPicture(int number, std::intptr_t icon);
+// The picture icon `number` shows (the module's own copy: valid until the next change or the
+// icon's removal); 0 for a number without an icon.
+std::intptr_t TrayIconPicture(int number);
 
 // --- Balloons ---------------------------------------------------------------------------
 // The picture beside a balloon's title.

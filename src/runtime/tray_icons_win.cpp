@@ -206,6 +206,24 @@ int SetTrayIconTip(int number, const std::wstring& tip) {
   return Shell_NotifyIconW(NIM_MODIFY, &data) ? 1 : 0;
 }
 
+int SetTrayIconPicture(int number, std::intptr_t icon) {
+  TrayIconObject* object = state.icons.Find(number);
+  if (!object || !icon) return 0;
+  ScopedIcon picture(CopyIcon(reinterpret_cast<HICON>(icon)));
+  if (!picture) return 0;
+  NOTIFYICONDATAW data = NotifyData(object->window, number);
+  data.uFlags = NIF_ICON;
+  data.hIcon = picture.Get();
+  if (!Shell_NotifyIconW(NIM_MODIFY, &data)) return 0;
+  object->icon = std::move(picture);
+  return 1;
+}
+
+std::intptr_t TrayIconPicture(int number) {
+  const TrayIconObject* object = state.icons.Find(number);
+  return object ? reinterpret_cast<std::intptr_t>(object->icon.Get()) : 0;
+}
+
 int ShowTrayBalloon(int number, const std::string& title, const std::string& text, int kind) {
   return ShowTrayBalloon(number, WideFromText(title), WideFromText(text), kind);
 }

@@ -8,7 +8,8 @@
 #      temporary folder's file and the copy are in UTF-8 mode with the real name, and a start
 #      with the temporary one deleted keeps it;
 #   3. a shot into a missing folder 截图: the balloon's text holds 截图, the tooltip says the
-#      shot was not saved until the next good shot, and then says "Ekranix v1.0" again;
+#      shot was not saved and the icon has a red mark until the next good shot, and then the
+#      tooltip says "Ekranix v1.0" again and the mark is gone;
 #   4. a close whose rewrite meets a full disk (a small tmpfs as TMP) leaves the old file
 #      whole, and the next start has every setting;
 #   5. a file cut inside a line beside a whole copy gives the copy's settings;
@@ -105,6 +106,15 @@ xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
 no_balloon() { ! driver balloon 0 >/dev/null; }
 wait_for 30000 "the balloon did not go when clicked" no_balloon
 wait_for 30000 "the tooltip does not keep the failure" tip_says "$failed_tip" >/dev/null
+# The icon's mark: red in its bottom-right corner (the icon's middle is the tray point).
+read -r icon_x icon_y <<<"$(tray_point)"
+xdotool mousemove 960 540
+marked() {
+  local red green blue
+  IFS=, read -r red green blue <<<"$(driver pixel $((icon_x + 4)) $((icon_y + 4)))"
+  [ "$red" -ge 160 ] && [ "$green" -le 90 ] && [ "$blue" -le 90 ]
+}
+wait_for 10000 "no red mark on the tray icon after the failure ($(driver pixel $((icon_x + 4)) $((icon_y + 4))))" marked
 settings_show
 control_type 1 "$(windows_path "$good")\\"
 settings_close
@@ -113,8 +123,10 @@ press 44
 shots_wait "$good" >/dev/null || fail "no shot in the good folder"
 wait_for 30000 "the tooltip is not \"Ekranix v1.0\" after a good shot" tip_says "Ekranix v1.0" >/dev/null
 xdotool mousemove 960 540
+unmarked() { ! marked; }
+wait_for 10000 "the mark stays on the tray icon after a good shot" unmarked
 program_exit
-echo "the tooltip said \"$failed_tip\" until the next good shot, then \"Ekranix v1.0\""
+echo "the tooltip said \"$failed_tip\" and the icon had its mark until the next good shot, then \"Ekranix v1.0\" and no mark"
 
 # 4. A full disk under the temporary folder.
 small="$work/small tmp"

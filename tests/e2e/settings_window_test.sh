@@ -40,7 +40,7 @@ settings_close
 value=$(run_value)
 [ "$value" = "\"$exe_windows_path\"" ] || fail "Run value \"$value\", not the quoted \"$exe_windows_path\""
 # The folder is the program's own, the default of a first start.
-printf 'PathEkran = %s\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 1\r\nStyleMenu = 3\r\nIconState = 1\r\n' \
+printf 'PathEkran = %s\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 1\r\nStyleMenu = 3\r\nIconState = 1\r\nSaveCount = 1\r\n' \
   "${exe_windows_path%\\*}" >"$work/expected"
 cmp -s "$ini" "$work/expected" || fail "the preference file after ticking:
 $(od -c "$ini" | head -n 20)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A shot that cannot be written says so in a balloon beside the tray icon, and leaves no file:
-#   1. PrintScreen into a missing folder: a balloon on the screen names the folder; no file,
+#   1. PrintScreen into a missing folder: a balloon on the screen names the folder (its drive
+#      and its end when it is long); no file,
 #      no folder is made; the same failure again raises no second balloon (the one that is up
 #      stays: the shell takes a balloon down to show the next); the program runs on, and once
 #      the folder box names a good folder, the next PrintScreen writes its file there;
@@ -38,7 +39,9 @@ on_screen() {
 
 # 1. A missing folder.
 press 44
-line=$(balloon_saying "$(windows_path "$missing")\\" "не найдена")
+# A long folder is named by its drive and its end ("Z:\…\no such folder\"), so that the
+# balloon's line stays short.
+line=$(balloon_saying "«Z:\\" "\\$(basename "$missing")\\»" "не найдена")
 IFS=$'\t' read -r balloon rect text <<<"$line"
 on_screen "$rect" || fail "the balloon lies at $rect, off the screen"
 echo "PrintScreen into a missing folder: a balloon at $rect says \"$text\""
@@ -60,7 +63,7 @@ program_exit
 failed_shot() {
   local line
   press 44
-  line=$(balloon_saying "$(windows_path "$1")\\" "$2")
+  line=$(balloon_saying "«Z:\\" "\\$(basename "$1")\\" "$2")
   [ -z "$(ls -A "$1")" ] || fail "$3 left $(ls -l "$1")"
   said=$(cut -f3 <<<"$line")
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/preferences.h"
+#include "runtime/unicode_text.h"
 
 using namespace ekranix::runtime;
 
@@ -102,6 +103,9 @@ void CheckWritesReadBack(const std::vector<PlannedWrite>& writes) {
 }
 
 bool StartsWithByteOrderMark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0; }
+bool StartsWithUtf16Mark(const std::string& bytes) {
+  return bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0;
+}
 
 void CheckOneFile(const std::string& input) {
   WriteBytes(input);
@@ -120,6 +124,19 @@ void CheckOneFile(const std::string& input) {
       PlanWrites(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
   DoWrites(writes);
   CheckWritesReadBack(writes);
+  // Letters of any alphabet under a key of their own, made from the input: they read back.
+  std::u16string letters;
+  for (std::size_t i = 0; i + 1 < input.size() && letters.size() < 12; i += 2) {
+    const char16_t unit = static_cast<char16_t>(0x20 + ((static_cast<unsigned char>(input[i]) << 8 |
+                                                         static_cast<unsigned char>(input[i + 1])) % 0xD700));
+    letters += unit;
+  }
+  while (!letters.empty() && letters.back() == u' ') letters.pop_back();
+  while (!letters.empty() && letters[0] == u' ') letters.erase(0, 1);
+  if (!writes.empty()) {
+    WritePreferenceUnicodeText("Letters", letters);
+    Check(ReadPreferenceUnicodeText("Letters", u"\x01") == letters);
+  }
   ClosePreferenceFile();
   const std::string rewritten = ReadBytes();
   if (writes.empty()) {
@@ -130,11 +147,21 @@ void CheckOneFile(const std::string& input) {
   // An 8-bit file whose first key begins with the bytes EF BB BF is read in UTF-8 mode
   // once rewritten; its values then read differently by design. Only the sanitizers
   // judge such inputs.
-  if (!StartsWithByteOrderMark(input) && StartsWithByteOrderMark(rewritten)) return;
+  // (The letters' write turns an 8-bit file into UTF-8 mode itself when Windows-1251 lacks
+  // one of them: that file reads back as it was written.)
+  std::string narrow;
+  const bool turned_into_utf8 = !TextFromUtf16Exactly(letters, &narrow);
+  if (!StartsWithByteOrderMark(input) && StartsWithByteOrderMark(rewritten) && !turned_into_utf8) return;
+  // The same for a rewritten 8-bit file that begins with a UTF-16 mark.
+  if (!StartsWithUtf16Mark(input) && StartsWithUtf16Mark(rewritten)) return;
+  // A file that is not the UTF-16 its mark says is never rewritten.
+  if (StartsWithUtf16Mark(input) && rewritten == input) return;
 
   Check(OpenPreferenceFile(ScratchPath()) != 0);
   CheckWritesReadBack(writes);
+  Check(ReadPreferenceUnicodeText("Letters", u"\x01") == letters);
   DoWrites(writes);
+  WritePreferenceUnicodeText("Letters", letters);
   ClosePreferenceFile();
   Check(ReadBytes() == rewritten);
 }

@@ -329,4 +329,20 @@ TEST_F(SettingsCopyTest, ASaveThatReachedOnlyTheCopy_IsThereAtTheNextStart) {
   EXPECT_EQ(CurrentSettings().StyleMenu, 7);
 }
 
+// A close that changes nothing (the window closed again) leaves both files byte for byte as
+// they were: no new save count.
+TEST_F(SettingsCopyTest, ASaveThatChangesNothing_LeavesBothFilesAsTheyWere) {
+  LoadSettings();
+  CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0};
+  ASSERT_TRUE(SaveSettings());
+  const std::string file = ReadFileText(path_), copy = ReadFileText(copy_.string());
+  EXPECT_TRUE(SaveSettings());
+  EXPECT_TRUE(SaveMenuStyleSettings());
+  EXPECT_EQ(ReadFileText(path_), file);
+  EXPECT_EQ(ReadFileText(copy_.string()), copy);
+  CurrentSettings().JPGPAK = 71;
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_NE(ReadFileText(path_).find("SaveCount = 2"), std::string::npos) << "a change is a new save";
+}
+
 }  // namespace

@@ -48,14 +48,14 @@ TEST(ShotFailures, EachKindSaysWhatAndWhere) {
       {SHOT_FAILURE_ACCESS_DENIED, u"C:\\Program Files\\Ekranix\\12_00_00.PNG", u"Снимок не сохранён: нет доступа",
        u"Нет доступа к папке «C:\\Program Files\\Ekranix\\».", 3},
       {SHOT_FAILURE_DISK_FULL, u"E:\\Қазақ\\12_00_00.BMP", u"Снимок не сохранён: диск заполнен",
-       u"Нет места на диске для «E:\\Қазақ\\12_00_00.BMP».", 3},
+       u"Нет места на диске для файла «E:\\Қазақ\\12_00_00.BMP».", 3},
       {SHOT_FAILURE_NAMES_TAKEN, u"C:\\Shots\\", u"Снимок не сохранён: имена заняты",
        u"В папке «C:\\Shots\\» заняты все имена этой секунды.", 3},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, u"Блокнот", u"Снимок окна не сделан", u"Окно «Блокнот» свёрнуто или не видно.", 2},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, u"", u"Снимок окна не сделан", u"Активное окно свёрнуто или не видно.", 2},
       {SHOT_FAILURE_WINDOW_HIDDEN, u"Блокнот", u"Снимок окна не сделан", u"Окно «Блокнот» скрыто: его нельзя снять.", 2},
       {SHOT_FAILURE_NOT_WRITTEN, u"C:\\José\\12_00_00.JPEG", u"Снимок не сохранён",
-       u"Не удалось записать «C:\\José\\12_00_00.JPEG».", 3},
+       u"Не удалось записать файл «C:\\José\\12_00_00.JPEG».", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.text));
@@ -118,6 +118,37 @@ TEST(ShotFailures, TheTooltipSaysTheFailureAfterTheProgramsName) {
     EXPECT_EQ(Utf8(made), Utf8(tip));
     EXPECT_LE(made.size(), 63u) << "the part of a tooltip every shell shows";
   }
+}
+
+// The mark: a red disc in a white ring in the bottom-right corner; the rest of the icon,
+// its other corners and its middle among them, is left as it is.
+TEST(ShotFailures, TheMarkIsARedDiscInAWhiteRingInTheCorner) {
+  constexpr std::uint32_t kRed = 0xFFD42020, kWhite = 0xFFFFFFFF;
+  for (const int size : {16, 20, 24, 32}) {
+    SCOPED_TRACE(size);
+    int red = 0, white = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const std::uint32_t colour = ShotFailureMarkColour(x, y, size);
+        EXPECT_TRUE(colour == 0 || colour == kRed || colour == kWhite) << x << "," << y;
+        if (colour != 0) {
+          EXPECT_GE(x, size / 2) << "inside the right half";
+          EXPECT_GE(y, size / 2) << "inside the bottom half";
+        }
+        red += colour == kRed;
+        white += colour == kWhite;
+      }
+    }
+    const int centre = size - size / 4;
+    EXPECT_EQ(ShotFailureMarkColour(centre, centre, size), kRed);
+    EXPECT_EQ(ShotFailureMarkColour(centre - size / 4 + 0, centre, size), kWhite) << "the ring's left edge";
+    EXPECT_EQ(ShotFailureMarkColour(size / 2 - 1, size / 2 - 1, size), 0u);
+    EXPECT_GE(red, size * size / 16) << "big enough to be seen";
+    EXPECT_GT(white, 0);
+  }
+  EXPECT_EQ(ShotFailureMarkColour(12, 12, 16), kRed);  // 16 pixels: the disc is 6 across
+  EXPECT_EQ(ShotFailureMarkColour(9, 12, 16), kRed);
+  EXPECT_EQ(ShotFailureMarkColour(8, 12, 16), kWhite);
 }
 
 TEST(ShotFailures, TheSameKindInTheSameFolderIsTheSameFailure) {

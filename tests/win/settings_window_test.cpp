@@ -499,6 +499,28 @@ TEST_F(SettingsWindowTest, ClosingWithAFolderOfAnyName_StoresItWithItsLetters) {
   RemoveDirectoryW(existing.c_str());
 }
 
+// A close whose settings no file could take (the file's folder is gone, no copy) says so
+// once, in a balloon; the settings stay for the session.
+TEST_F(SettingsWindowTest, ClosingWhenNoFileTakesTheSettings_SaysSoInABalloon) {
+  InitTrayIcons();
+  ekranix::imaging::InitImageObjects();
+  const std::intptr_t icon = CatchTrayPicture();
+  ASSERT_NE(AddTrayIconWhenShellIsReady(APP_TRAY_ICON, reinterpret_cast<std::intptr_t>(window_), icon, 30000), 0);
+  const ekranix::runtime::FilePath kept = IniPath();
+  SetIniPath(TemporaryDirectory() + L"Ekranix no such folder\\Ekranix v1.0.ini");
+  FillSettingsWindow();
+  WriteGadgetText(GADGET_FOLDER, L"C:\\Shots\\");
+  StoreSettingsFromWindow();
+  SetIniPath(kept);
+  EXPECT_EQ(CurrentSettings().PathEkran, L"C:\\Shots\\") << "the session keeps the settings";
+  std::wstring text;
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FindShownShellTip(true, &text) && text == WideFromText(SETTINGS_NOT_SAVED_TEXT); },
+                                20000))
+      << TextFromWide(text);
+  RemoveAllTrayIcons();
+  ekranix::imaging::FreeAllImageObjects();
+}
+
 struct AutostartCase {
   const char* rule;
   int box;
