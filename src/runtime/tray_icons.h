@@ -61,7 +61,9 @@ constexpr int TRAY_BALLOON_INFO = 1, TRAY_BALLOON_WARNING = 2, TRAY_BALLOON_ERRO
 constexpr unsigned TRAY_BALLOON_UP_MS = 30000;
 
 // Shows a balloon on icon `number`, replacing the one it showed before: title (at most 63
-// characters), text (at most 255) and the picture of kind (any other value: none). Non-zero
+// characters), text (at most 253; two no-break spaces are put after it, which no shell shows:
+// Wine's shell draws a balloon's line some pixels wider than it sizes the balloon, and would
+// cut the last letters) and the picture of kind (any other value: none). Non-zero
 // when the shell took it; 0 for a number without an icon or when the shell refuses.
 int ShowTrayBalloon(int number, const std::string& title, const std::string& text, int kind);
 int ShowTrayBalloon(int number, const std::wstring& title, const std::wstring& text, int kind);

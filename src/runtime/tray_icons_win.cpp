@@ -25,6 +25,7 @@ struct TrayIconObject {
 };
 
 constexpr DWORD kRetryMs = 250;
+constexpr wchar_t kBalloonTextEnd[] = L"\u00A0\u00A0";
 
 // How long adds wait for the shell when nobody said (before AddTrayIconWhenShellIsReady).
 constexpr unsigned kDefaultShellWaitMs = 30000;
@@ -234,7 +235,9 @@ int ShowTrayBalloon(int number, const std::wstring& title, const std::wstring& t
   NOTIFYICONDATAW data = NotifyData(object->window, number);
   data.uFlags = NIF_INFO;
   PutText(data.szInfoTitle, title);
-  PutText(data.szInfo, text);
+  // Wine's shell sizes a balloon some pixels narrower than it draws the text, and cuts its
+  // last letters ("не найден"); two no-break spaces at the end, which no shell shows, take the cut.
+  PutText(data.szInfo, text.empty() ? text : text + kBalloonTextEnd);
   data.uTimeout = TRAY_BALLOON_UP_MS;
   switch (kind) {
     case TRAY_BALLOON_INFO: data.dwInfoFlags = NIIF_INFO; break;

@@ -514,7 +514,7 @@ TEST_F(SettingsWindowTest, ClosingWhenNoFileTakesTheSettings_SaysSoInABalloon) {
   SetIniPath(kept);
   EXPECT_EQ(CurrentSettings().PathEkran, L"C:\\Shots\\") << "the session keeps the settings";
   std::wstring text;
-  EXPECT_TRUE(PumpMessagesUntil([&] { return FindShownShellTip(true, &text) && text == WideFromText(SETTINGS_NOT_SAVED_TEXT); },
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FindShownShellTip(true, &text) && text == WideFromText(SETTINGS_NOT_SAVED_TEXT) + L"\u00A0\u00A0"; },
                                 20000))
       << TextFromWide(text);
   RemoveAllTrayIcons();

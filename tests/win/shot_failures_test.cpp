@@ -40,7 +40,9 @@ class ShotFailuresTest : public ::testing::Test {
   // Waits for the shell's balloon with the failure's text; its window.
   static HWND BalloonOf(const ShotFailure& failure) {
     const std::u16string text16 = ShotFailureMessage(failure).text;
-    const std::wstring expected(text16.begin(), text16.end());
+    // The tray module ends a balloon's text with two no-break spaces (Wine cuts the last
+    // pixels of a balloon's line).
+    const std::wstring expected = std::wstring(text16.begin(), text16.end()) + L"\u00A0\u00A0";
     HWND balloon = nullptr;
     PumpMessagesUntil(
         [&] {
@@ -94,7 +96,7 @@ TEST_F(ShotFailuresTest, TheBalloonNamesAFolderOfAnyLetters) {
   std::wstring text;
   PumpMessagesUntil([&] { return FindShownShellTip(true, &text) != nullptr && !text.empty(); }, 20000);
   EXPECT_EQ(text, L"\u041F\u0430\u043F\u043A\u0430 \u00AB" L"Z:\\\u622A\u56FE \u049A\u0430\u0437\u0430\u049B\\\u00BB "
-                  L"\u043D\u0435 \u043D\u0430\u0439\u0434\u0435\u043D\u0430.");
+                  L"\u043D\u0435 \u043D\u0430\u0439\u0434\u0435\u043D\u0430.\u00A0\u00A0");
 }
 
 TEST_F(ShotFailuresTest, NoIconNoBalloon) {

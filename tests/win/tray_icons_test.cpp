@@ -236,10 +236,11 @@ TEST_F(TrayIconsTest, BalloonShowsItsTextBesideTheIcon) {
   EXPECT_FALSE(TrayBalloonIsUp(1));
   ASSERT_NE(ShowTrayBalloon(1, "Снимок не сохранён", "Папка «C:\\Нет» не найдена", TRAY_BALLOON_ERROR), 0);
   EXPECT_TRUE(TrayBalloonIsUp(1));
-  EXPECT_TRUE(PumpMessagesUntil([] { return ShownTipText(true) == L"Папка «C:\\Нет» не найдена"; }, 20000));
+  // Two no-break spaces end the text: Wine's shell would cut its last pixels.
+  EXPECT_TRUE(PumpMessagesUntil([] { return ShownTipText(true) == L"Папка «C:\\Нет» не найдена\u00A0\u00A0"; }, 20000));
   // A later balloon replaces it.
   ASSERT_NE(ShowTrayBalloon(1, "Снимок не сохранён", "Диск заполнен", TRAY_BALLOON_WARNING), 0);
-  EXPECT_TRUE(PumpMessagesUntil([] { return ShownTipText(true) == L"Диск заполнен"; }, 20000));
+  EXPECT_TRUE(PumpMessagesUntil([] { return ShownTipText(true) == L"Диск заполнен\u00A0\u00A0"; }, 20000));
 }
 
 // The shell tells the icon's window when its balloon closes, through the callback message.
