@@ -111,6 +111,7 @@ TEST(ShotFailures, TheTooltipSaysTheFailureAfterTheProgramsName) {
       {SHOT_FAILURE_DISK_FULL, u"Ekranix v1.0 — снимок не сохранён: диск заполнен"},
       {SHOT_FAILURE_NAMES_TAKEN, u"Ekranix v1.0 — снимок не сохранён: имена заняты"},
       {SHOT_FAILURE_WINDOW_NOT_SHOWN, u"Ekranix v1.0 — снимок окна не сделан: окно не видно"},
+      {SHOT_FAILURE_WINDOW_HIDDEN, u"Ekranix v1.0 — снимок окна не сделан: окно скрыто"},
       {SHOT_FAILURE_NOT_WRITTEN, u"Ekranix v1.0 — снимок не сохранён: ошибка записи"},
   };
   for (const auto& [kind, tip] : cases) {
