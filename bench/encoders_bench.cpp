@@ -34,8 +34,8 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kJpegLevel = 8;
-constexpr int kRepetitions = 15;  // libjpeg quality 80, the default setting's level
+constexpr int kJpegQuality = 80;
+constexpr int kRepetitions = 15;
 // EKRANIX_BENCH_SHORT (make bench BENCH_SHORT=1): every benchmark and table, on two short
 // repetitions; a look that the bench runs, not a measurement.
 constexpr int kShortRepetitions = 2;
@@ -155,7 +155,7 @@ void JpegAdapter(benchmark::State& state) {
   const Pictures& p = Desktop();
   const std::string path = FileIn("adapter.jpeg");
   for (auto _ : state)
-    if (!ekranix::imaging::JpegEncodeFile(path.c_str(), p.bgrRows.data(), kWidth, kHeight, p.stride, kJpegLevel))
+    if (!ekranix::imaging::JpegEncodeFile(path.c_str(), p.bgrRows.data(), kWidth, kHeight, p.stride, kJpegQuality))
       state.SkipWithError("JpegEncodeFile failed");
   ReportSize(state, path);
 }
@@ -176,7 +176,7 @@ void JpegBare(benchmark::State& state) {
     codec.input_components = 3;
     codec.in_color_space = JCS_RGB;
     jpeg_set_defaults(&codec);
-    jpeg_set_quality(&codec, kJpegLevel * 10, FALSE);
+    jpeg_set_quality(&codec, kJpegQuality, TRUE);
     jpeg_start_compress(&codec, TRUE);
     while (codec.next_scanline < codec.image_height) {
       JSAMPROW row = const_cast<unsigned char*>(&p.rgbTopDown[codec.next_scanline * kWidth * 3]);

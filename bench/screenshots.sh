@@ -14,7 +14,8 @@
 #                    (tests/win/helpers/key_holder.cpp), so that the key comes through its
 #                    keyboard hook (its watchdog on: raw input heard beside it): after the
 #                    rounds above, SHOTS shots of its own; goal: within 10 % of the
-#                    registered path.
+#                    registered path;
+#   clipboard copy   whole-screen BMP shots with the clipboard box ticked and unticked.
 # Then the program's resident memory at idle and its peak during one whole-screen PNG shot.
 # The files go to a memory file system when there is one. Medians of SHOTS (default 21)
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
@@ -143,6 +144,36 @@ for format in "${formats[@]}"; do
   hooked_ratio=$(awk -v a="${hooked_ms[$format]}" -v b="${program_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
   echo "$format through the keyboard hook with its watchdog: $hooked_ratio x the registered path (goal at most 1.10: $(within "$hooked_ratio" 1.10))"
 done
+
+# The clipboard copy: whole-screen BMP shots with the settings window's clipboard box ticked
+# and unticked (real clicks on it between the shots), in turns which goes first, the shot
+# timed as above, to the complete file (the copy is made before the file is written).
+write_shot_settings "$folder\\" 0 85
+program_start_shooting
+settings_show
+copy_on=() copy_off=()
+for round in $(seq "$shots_count"); do
+  for state in $((round % 2)) $(((round + 1) % 2)); do
+    control_state_is 16 "$state" || control_tick 16 "$state"
+    line=$(time_shot "$shots" 44)
+    if [ "$state" = 1 ]; then copy_on+=("${line%% *}"); else copy_off+=("${line%% *}"); fi
+    rm -f "$shots"/*
+  done
+done
+settings_close
+program_exit
+on_ms=$(printf '%s\n' "${copy_on[@]}" | median %.1f)
+off_ms=$(printf '%s\n' "${copy_off[@]}" | median %.1f)
+copy_ratio=$(awk -v a="$on_ms" -v b="$off_ms" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+echo
+echo "Whole-screen BMP shot with the copy to the clipboard, $width x $height, median of $shots_count each (ms):"
+echo
+echo "| clipboard box | Ekranix.exe |"
+echo "|---|---:|"
+echo "| ticked (CF_DIB and PNG offered, made when a program asks) | $on_ms |"
+echo "| unticked | $off_ms |"
+echo
+echo "ticked / unticked: $copy_ratio (goal at most 1.15: $(within "$copy_ratio" 1.15))"
 
 # Memory: resident set of the program's process, at idle and at its peak during one
 # whole-screen PNG shot: the first after the start, and one after ten more, when the last

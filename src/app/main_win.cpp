@@ -9,6 +9,7 @@
 #include "app/screenshots.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
+#include "app/shot_clipboard.h"
 #include "app/single_instance.h"
 #include "app/tray_menu.h"
 #include "ekranix_version.h"
@@ -61,6 +62,9 @@ std::intptr_t AppWindowHook(std::intptr_t window, std::uint32_t message, std::ui
   if (integration::HotkeyWatchMessage(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
                                       static_cast<LPARAM>(lparam), &answer))
     return answer;
+  // The shot on the clipboard: its PNG made when asked for, its picture let go.
+  std::intptr_t clipboard_answer = 0;
+  if (HandleShotClipboardMessage(window, message, wparam, &clipboard_answer)) return clipboard_answer;
   // The menu skin engine measures and paints the tray menu's items; its answer is not used.
   menuskin::MenuSkinWindowProc(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
                                static_cast<LPARAM>(lparam));
@@ -164,7 +168,7 @@ void RunEventLoop() {
         RunMenuStyleCommand(item);  // 5 to 12 and 18, saved at once
         break;
       case runtime::EVENT_GADGET:
-        RunSettingsGadgetAction(gadget);
+        RunSettingsGadgetAction(gadget, type);
         break;
       case runtime::EVENT_CLOSE_WINDOW:
         // Window 0 is the only window: the event's window number does not matter.

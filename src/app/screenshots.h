@@ -19,6 +19,8 @@
 namespace ekranix::app {
 
 // --- The commands (HotkeyCallback) ------------------------------------------------------
+// Both put the picture on the clipboard too while the settings window's clipboard box is
+// ticked, also when the file cannot be written (its balloon then says the shot is there).
 // PrintScreen: the whole primary screen.
 void ShootWholeScreen();
 // Ctrl+PrintScreen: the visible rectangle of the foreground window, kept in image 1.
@@ -43,7 +45,9 @@ std::intptr_t GrabWholeScreen();
 
 // Writes LastGrab through a temporary image: JPEG with quality, PNG, and BMP for every other
 // tag. Non-zero when the file was written; 0 when there is no grab or nothing was written.
-int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
+// With copied given, the temporary image also goes on the clipboard (shot_clipboard.h),
+// before the file is written; *copied says whether it did.
+int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality, bool* copied = nullptr);
 
 // Grabs the visible rectangle of the window the user means (window_choice.h: the foreground
 // window, or the one in front before the tray menu; WindowShotRect: clipped to its monitor
@@ -54,7 +58,10 @@ int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int
 // and no file is made.
 constexpr int WINDOW_NOT_SHOWN = -1;
 constexpr int WINDOW_HIDDEN = -2;
-int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality);
+// With copied given, image 1 also goes on the clipboard before the file is written, as for
+// SaveLastGrab.
+int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality,
+                        bool* copied = nullptr);
 
 // Makes image `image` of width x height (replacing what it held) and draws the bitmap into it.
 void DrawGrabIntoImage(imaging::ImageNumber image, std::intptr_t bitmap, int width, int height);

@@ -6,6 +6,7 @@
 
 #include "app/screen_grab_rules.h"
 #include "app/settings_window.h"
+#include "app/shot_clipboard.h"
 #include "app/shot_failures.h"
 #include "app/shot_names.h"
 #include "app/tray_menu.h"
@@ -134,6 +135,13 @@ ShotFormat FormatFromGadgets() {
 
 int QualityFromGadget() { return ShotQualityFromSpin(runtime::ReadGadgetState(GADGET_QUALITY)); }
 
+bool CopyWanted() { return runtime::ReadGadgetState(GADGET_CLIPBOARD) == 1; }
+
+// A shot's picture on the clipboard, owned by window 0.
+bool CopyToClipboard(std::intptr_t bitmap) {
+  return CopyShotToClipboard(runtime::WindowObjectHandle(SETTINGS_WINDOW), bitmap);
+}
+
 }  // namespace
 
 ScreenGrab LastGrab() {
@@ -171,7 +179,7 @@ std::intptr_t GrabWholeScreen() {
   return GrabScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
-int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
+int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality, bool* copied) {
   if (!state.lastGrab.bitmap) return 0;
   // An image laid out as the writers' rows: the grab is converted once, into it, and
   // written from there (a display-compatible image would need a third copy to save).
@@ -181,6 +189,7 @@ int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int
   if (imaging::StartDrawingOnImage(image)) {
     imaging::DrawBitmap(LastGrab().bitmap, 0, 0);
     imaging::StopDrawing();
+    if (copied) *copied = CopyToClipboard(imaging::ImageObjectHandle(image));
     if (tag == imaging::IMAGE_FORMAT_JPEG) {
       imaging::RegisterJpegEncoder();
       saved = imaging::SaveImageObject(image, path.c_str(), imaging::IMAGE_FORMAT_JPEG, quality);
@@ -211,7 +220,7 @@ int VisibleWindowRect(std::intptr_t window, ScreenRect* rect) {
   return 1;
 }
 
-int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality) {
+int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality, bool* copied) {
   const WindowToShoot target = WindowTheUserMeans();
   if (target.choice == WindowChoice::Nothing) return 0;
   if (target.choice == WindowChoice::CannotShoot) return WINDOW_HIDDEN;
@@ -229,6 +238,7 @@ int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag t
   if (!bitmap) return 0;
   DrawGrabIntoImage(TRAY_PICTURE_IMAGE, bitmap, width, height);
   if (!imaging::IsImageObject(TRAY_PICTURE_IMAGE)) return 0;
+  if (copied) *copied = CopyToClipboard(imaging::ImageObjectHandle(TRAY_PICTURE_IMAGE));
   return imaging::SaveImageObject(TRAY_PICTURE_IMAGE, path.c_str(), tag, quality);
 }
 
@@ -243,13 +253,17 @@ void ShootWholeScreen() {
   const runtime::FilePath path = NextShotFileName(format.extension);
   GrabWholeScreen();
   const int quality = QualityFromGadget();
+  const bool copy = CopyWanted();
+  bool copied = false;
   if (path.empty()) {  // every numbered form of the name is taken
-    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER))});
+    if (copy) copied = CopyToClipboard(LastGrab().bitmap);
+    ReportShotFailure(
+        {SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER)), copied});
     return;
   }
   runtime::ClearFileWriteError();
-  if (!SaveLastGrab(path, format.tag, quality))
-    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path)});
+  if (!SaveLastGrab(path, format.tag, quality, copy ? &copied : nullptr))
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path), copied});
   else
     ReportShotSaved();
 }
@@ -258,17 +272,20 @@ void ShootActiveWindow() {
   const ShotFormat format = FormatFromGadgets();
   const runtime::FilePath path = NextShotFileName(format.extension);
   const int quality = QualityFromGadget();
+  const bool copy = CopyWanted();
+  bool copied = false;
   if (path.empty()) {
+    // Nothing is grabbed without a name; the clipboard keeps what it had.
     ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER))});
     return;
   }
   runtime::ClearFileWriteError();
-  const int result = CaptureActiveWindow(path, format.tag, quality);
+  const int result = CaptureActiveWindow(path, format.tag, quality, copy ? &copied : nullptr);
   if (result == WINDOW_NOT_SHOWN || result == WINDOW_HIDDEN)
     ReportShotFailure({result == WINDOW_HIDDEN ? SHOT_FAILURE_WINDOW_HIDDEN : SHOT_FAILURE_WINDOW_NOT_SHOWN,
                        WindowTitle(reinterpret_cast<HWND>(WindowTheUserMeans().window))});
   else if (!result && GetForegroundWindow())
-    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path)});
+    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path), copied});
   else if (result)
     ReportShotSaved();
 }

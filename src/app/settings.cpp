@@ -55,6 +55,7 @@ void ReadSettings() {
   state.settings.AutoRunState = ReadPreferenceNumber("AutoRunState", defaults.AutoRunState);
   state.settings.StyleMenu = ReadPreferenceNumber("StyleMenu", defaults.StyleMenu);
   state.settings.IconState = ReadPreferenceNumber("IconState", defaults.IconState);
+  state.settings.ClipboardState = ReadPreferenceNumber("ClipboardState", defaults.ClipboardState);
   state.saveCount = ReadPreferenceNumber(SAVE_COUNT_KEY, 0);
 }
 
@@ -66,6 +67,7 @@ void WriteAllSettings() {
   WritePreferenceNumber("AutoRunState", state.settings.AutoRunState);
   WritePreferenceNumber("StyleMenu", state.settings.StyleMenu);
   WritePreferenceNumber("IconState", state.settings.IconState);
+  WritePreferenceNumber("ClipboardState", state.settings.ClipboardState);
 }
 
 // Whether the current file holds the save already: the last save's count and every key
@@ -81,7 +83,7 @@ bool HoldsSettings(bool menu_settings_only) {
   return PreferenceKeyExists("PathEkran") &&
          ReadPreferenceUnicodeText("PathEkran", u"") == Utf16FromPath(state.settings.PathEkran) &&
          holds("EkranType", state.settings.EkranType) && holds("JPGPAK", state.settings.JPGPAK) &&
-         holds("AutoRunState", state.settings.AutoRunState);
+         holds("AutoRunState", state.settings.AutoRunState) && holds("ClipboardState", state.settings.ClipboardState);
 }
 
 // One save into both files, the save count last. A file that holds the save already is

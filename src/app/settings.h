@@ -1,5 +1,5 @@
 #pragma once
-// The six settings and their file. They live in the preference file IniPath ("Ekranix
+// The seven settings and their file. They live in the preference file IniPath ("Ekranix
 // v1.0.ini" in the user's temporary folder), each under a key of its field's name, outside
 // any group:
 /*
@@ -9,8 +9,9 @@
     AutoRunState = 0
     StyleMenu = 3
     IconState = 1
+    ClipboardState = 1
 */
-// They are read once at start-up and written back at two moments: all six when the
+// They are read once at start-up and written back at two moments: all seven when the
 // settings window closes, the two menu settings whenever they change. Keys keep their
 // place in the file once written; new keys go after the last line before the first group
 // header, in the order they are first written.
@@ -43,6 +44,8 @@ struct Settings {
   std::int32_t AutoRunState = 0; // 1: the program starts with Windows
   std::int32_t StyleMenu = 3;    // 0 system drawing, 1 to 7 the skin styles 0 to 6
   std::int32_t IconState = 1;    // 1: menu items show icons
+  std::int32_t ClipboardState = 1;  // 1: every shot is also put on the clipboard; a file
+                                    // written before the key existed reads as 1
 };
 
 // The process-wide record: valid from LoadSettings to the end of the process.
@@ -102,7 +105,7 @@ int SettingsFileToRead(const SettingsFileLook& file, const SettingsFileLook& cop
 // while there is still none.
 void LoadSettings();
 
-// Write all six keys, or StyleMenu and IconState only, in this order, and then the save
+// Write all seven keys, or StyleMenu and IconState only, in this order, and then the save
 // count, into IniPath and into the copy. A file that is missing is created with what was
 // written; a file that is there but cannot be written (locked, read-only, a full disk) is
 // left whole as it was. True when at least one of the two files took the save (the next

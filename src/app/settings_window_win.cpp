@@ -1,4 +1,9 @@
 #include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/settings.h"
@@ -6,6 +11,7 @@
 #include "ekranix_version.h"
 #include "integration/registry_win.h"
 #include "runtime/requesters.h"
+#include "runtime/scoped_win.h"
 #include "runtime/shell_utilities.h"
 #include "runtime/tray_icons.h"
 #include "runtime/window_objects.h"
@@ -51,6 +57,16 @@ constexpr GadgetPlan kGadgets[GADGET_COUNT] = {
     {Kind::Label, 265, 195, 115, 15, "Ctrl + PrintScreen", true},
 };
 
+// Above the autostart box, in the band under the key labels.
+constexpr GadgetPlan kClipboardBox = {Kind::CheckBox, 25, 230, 215, 15, "Копировать снимок в буфер обмена", false};
+// The notes of keys not taken, in the band between the key labels and the clipboard box, one
+// line a key (PrintScreen's, Ctrl+PrintScreen's). Once shown, they push the two boxes under
+// them and the window's bottom down by kKeyNotesHeight.
+constexpr GadgetPlan kKeyNotes[2] = {{Kind::Label, 10, 215, 360, 15, nullptr, false},
+                                     {Kind::Label, 10, 230, 360, 15, nullptr, false}};
+constexpr int kKeyNoteGadgets[2] = {GADGET_WHOLE_SCREEN_KEY_NOTE, GADGET_ACTIVE_WINDOW_KEY_NOTE};
+constexpr int kKeyNotesHeight = 30;
+
 void MakeGadget(int number, const GadgetPlan& plan) {
   using namespace runtime;
   const int x = plan.x, y = plan.y, w = plan.width, h = plan.height;
@@ -90,6 +106,19 @@ void ShowQualityPosition() {
   runtime::WriteGadgetText(GADGET_QUALITY, runtime::NumberToText(runtime::ReadGadgetState(GADGET_QUALITY)));
 }
 
+int TypedQuality() {
+  return QualityFromTypedText(runtime::ReadGadgetText(GADGET_QUALITY), runtime::ReadGadgetState(GADGET_QUALITY));
+}
+
+// While the user types, the arrows' position follows the number in the box.
+void FollowTypedQuality() { runtime::WriteGadgetState(GADGET_QUALITY, TypedQuality()); }
+
+// The typed value counts: the position takes it and the box shows it as it is kept.
+void TakeTypedQuality() {
+  FollowTypedQuality();
+  ShowQualityPosition();
+}
+
 void ChooseScreenshotFolder() {
   Settings& settings = CurrentSettings();
   // The chooser starts in the stored folder, not in what the box holds now.
@@ -123,7 +152,79 @@ void ApplyAutostart(std::int32_t auto_run_state) {
   }
 }
 
+// The gadgets that are laid out for their texts, with their plans for 96 DPI.
+struct FitPlan {
+  int number;
+  GadgetPlan plan;
+};
+struct SettingsWindowState {
+  int keyNotesHeight = 0;  // 0, or kKeyNotesHeight once the notes are shown
+};
+SettingsWindowState state;
+
+std::vector<FitPlan> PlansForFit(HWND window) {
+  std::vector<FitPlan> plans;
+  for (int number = 0; number < GADGET_COUNT; ++number) {
+    GadgetPlan plan = kGadgets[number];
+    if (number == GADGET_AUTOSTART) plan.y += state.keyNotesHeight;
+    plans.push_back({number, plan});
+  }
+  GadgetPlan clipboard = kClipboardBox;
+  clipboard.y += state.keyNotesHeight;
+  plans.push_back({GADGET_CLIPBOARD, clipboard});
+  for (int note = 0; note < 2; ++note)
+    if (GetDlgItem(window, kKeyNoteGadgets[note])) plans.push_back({kKeyNoteGadgets[note], kKeyNotes[note]});
+  return plans;
+}
+
+// The pixels a gadget's text needs in its own font: the text's extent, and for an option or
+// a check box its mark and the gap before the text too (as the control itself reckons them
+// where it can tell: BCM_GETIDEALSIZE).
+int TextNeedInPixels(HWND control, Kind kind, int dpi) {
+  if (kind != Kind::Label && kind != Kind::Option && kind != Kind::CheckBox && kind != Kind::Frame) return 0;
+  const int length = GetWindowTextLengthW(control);
+  if (length <= 0) return 0;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, &text[0], length + 1)));
+  const runtime::ScopedGetDC dc(control);
+  if (!dc) return 0;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  SIZE extent{};
+  {
+    const runtime::ScopedSelection selection(dc.Get(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    if (!GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent)) return 0;
+  }
+  if (kind == Kind::Label) return extent.cx;
+  if (kind == Kind::Frame) return extent.cx + MulDiv(16, dpi, 96);  // the caption sits inside the border
+  // The mark (13 pixels at 96 DPI) and the gap after it.
+  int need = extent.cx + MulDiv(13 + 6, dpi, 96);
+  SIZE ideal{};
+  if (SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) && ideal.cx > 0)
+    need = std::max<int>(need, ideal.cx);
+  return need;
+}
+
 }  // namespace
+
+void FitSettingsWindowLayout() {
+  const std::intptr_t window_handle = runtime::WindowObjectHandle(SETTINGS_WINDOW);
+  const HWND window = reinterpret_cast<HWND>(window_handle);
+  if (!window) return;
+  const int inner_height = kInnerHeight + state.keyNotesHeight;
+  const int dpi = runtime::WindowObjectDpi(SETTINGS_WINDOW);
+  const std::vector<FitPlan> plans = PlansForFit(window);
+  std::vector<FitBox> boxes;
+  for (const FitPlan& fit : plans) {
+    const int need = TextNeedInPixels(GetDlgItem(window, fit.number), fit.plan.kind, dpi);
+    // In pixels for 96 DPI, rounded up, so that scaling it back never gives less.
+    const int need96 = need > 0 ? (need * 96 + dpi - 1) / dpi : 0;
+    boxes.push_back({fit.plan.x, fit.plan.y, fit.plan.width, fit.plan.height, need96});
+  }
+  const int inner_width = FitBoxesToTexts(boxes, kInnerWidth);
+  for (std::size_t i = 0; i < plans.size(); ++i)
+    runtime::MoveGadget(plans[i].number, boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height);
+  runtime::ResizeWindowObject(SETTINGS_WINDOW, inner_width, inner_height);
+}
 
 void BuildSettingsWindow() {
   using namespace runtime;
@@ -131,7 +232,13 @@ void BuildSettingsWindow() {
       OpenWindowObject(SETTINGS_WINDOW, 275, 242, kInnerWidth, kInnerHeight, kTitle, kFlags);
   if (!window) return;
   BeginGadgetList(window);
-  for (int number = 0; number < GADGET_COUNT; ++number) MakeGadget(number, kGadgets[number]);
+  for (int number = 0; number < GADGET_COUNT; ++number) {
+    if (number == GADGET_AUTOSTART) MakeGadget(GADGET_CLIPBOARD, kClipboardBox);
+    MakeGadget(number, kGadgets[number]);
+  }
+  state.keyNotesHeight = 0;
+  FitSettingsWindowLayout();
+  runtime::SetWindowLayoutCallback(SETTINGS_WINDOW, [](int) { FitSettingsWindowLayout(); });
 }
 
 void FillSettingsWindow() {
@@ -147,26 +254,26 @@ void FillSettingsWindow() {
   WriteGadgetState(GADGET_QUALITY, settings.JPGPAK);
   WriteGadgetText(GADGET_QUALITY, NumberToText(settings.JPGPAK));
   WriteGadgetState(GADGET_AUTOSTART, settings.AutoRunState);
+  WriteGadgetState(GADGET_CLIPBOARD, settings.ClipboardState);
 }
 
 const char* SettingsWindowTitle() { return kTitle; }
 
 void ShowKeysNotTaken(bool whole_screen_key, bool active_window_key) {
-  // In the free band between the key labels and the autostart box, one line a key.
-  constexpr int kNoteX = 10, kNoteWidth = 360, kNoteHeight = 15;
-  const struct {
-    bool missing;
-    int gadget, y;
-    bool activeWindowKey;
-  } notes[] = {{whole_screen_key, GADGET_WHOLE_SCREEN_KEY_NOTE, 215, false},
-               {active_window_key, GADGET_ACTIVE_WINDOW_KEY_NOTE, 230, true}};
+  const bool missing[2] = {whole_screen_key, active_window_key};
   const std::intptr_t window = runtime::WindowObjectHandle(SETTINGS_WINDOW);
   if (!window) return;
+  if (!whole_screen_key && !active_window_key) return;
   runtime::BeginGadgetList(window);
-  for (const auto& note : notes)
-    if (note.missing)
-      runtime::CreateLabelGadget(note.gadget, kNoteX, note.y, kNoteWidth, kNoteHeight,
-                                 KeyNotTakenNote(note.activeWindowKey));
+  for (int note = 0; note < 2; ++note)
+    if (missing[note]) {
+      const GadgetPlan& plan = kKeyNotes[note];
+      runtime::CreateLabelGadget(kKeyNoteGadgets[note], plan.x, plan.y, plan.width, plan.height,
+                                 KeyNotTakenNote(note == 1));
+    }
+  // The clipboard and autostart boxes go below the notes, and the window grows by as much.
+  state.keyNotesHeight = kKeyNotesHeight;
+  FitSettingsWindowLayout();
 }
 
 void ShowSettingsWindow() {
@@ -175,7 +282,7 @@ void ShowSettingsWindow() {
   SetForegroundWindow(reinterpret_cast<HWND>(runtime::WindowObjectHandle(SETTINGS_WINDOW)));
 }
 
-void RunSettingsGadgetAction(int gadget) {
+void RunSettingsGadgetAction(int gadget, int type) {
   switch (gadget) {
     case GADGET_CHOOSE_FOLDER:
       ChooseScreenshotFolder();
@@ -186,9 +293,14 @@ void RunSettingsGadgetAction(int gadget) {
       SetQualityDisabled(QualityDisabledForType(gadget - GADGET_BMP));
       break;
     case GADGET_QUALITY:
-      // Every event of the spin: its arrow steps, and its box's own notifications (focus,
-      // changes), so that the box always ends up showing the position.
-      ShowQualityPosition();
+      // The arrows' steps (1 up, -1 down) and the text box's own notifications. The
+      // program's own writes into the box raise none.
+      if (type == 1 || type == -1)
+        ShowQualityPosition();
+      else if (type == EN_CHANGE)
+        FollowTypedQuality();
+      else if (type == EN_KILLFOCUS)
+        TakeTypedQuality();
       break;
     default:
       break;
@@ -201,8 +313,10 @@ void StoreSettingsFromWindow() {
   settings.PathEkran = ReadGadgetWideText(GADGET_FOLDER);
   settings.EkranType = EkranTypeFromOptions(ReadGadgetState(GADGET_BMP), ReadGadgetState(GADGET_JPEG),
                                             ReadGadgetState(GADGET_PNG), settings.EkranType);
+  TakeTypedQuality();  // the close can come while the box still has the focus
   settings.JPGPAK = ReadGadgetState(GADGET_QUALITY);
   settings.AutoRunState = ReadGadgetState(GADGET_AUTOSTART);
+  settings.ClipboardState = ReadGadgetState(GADGET_CLIPBOARD);
   ApplyAutostart(settings.AutoRunState);
   if (!SaveSettings()) ReportSettingsNotSaved();
   HideWindowObject(SETTINGS_WINDOW, 1);

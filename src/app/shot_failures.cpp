@@ -55,7 +55,27 @@ std::u16string ShortenedPath(const std::u16string& path, std::size_t max_chars) 
   return root + u"…" + path.substr(start);
 }
 
+namespace {
+
+ShotFailureText MessageWithoutClipboard(const ShotFailure& failure);
+
+}  // namespace
+
+namespace {
+
+ShotFailureText MessageWithoutClipboard(const ShotFailure& failure);
+
+}  // namespace
+
 ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
+  ShotFailureText message = MessageWithoutClipboard(failure);
+  if (failure.onClipboard) message.text += SHOT_ON_CLIPBOARD_CLAUSE;
+  return message;
+}
+
+namespace {
+
+ShotFailureText MessageWithoutClipboard(const ShotFailure& failure) {
   const std::u16string folder = Quoted(ShortenedPath(ShotFolderOfPath(failure.path), SHOT_FAILURE_PATH_CHARS));
   const std::u16string file = Quoted(ShortenedPath(failure.path, SHOT_FAILURE_PATH_CHARS));
   switch (failure.kind) {
@@ -85,6 +105,8 @@ ShotFailureText ShotFailureMessage(const ShotFailure& failure) {
       return {u"Снимок не сохранён", u"Не удалось записать файл " + file + u".", kBalloonError};
   }
 }
+
+}  // namespace
 
 std::u16string ShotFailureTip(const ShotFailure& failure, const char* program_name) {
   std::u16string tip;

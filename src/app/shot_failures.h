@@ -35,6 +35,7 @@ enum ShotFailureKind : int {
 struct ShotFailure {
   ShotFailureKind kind;
   std::u16string path;  // the file that was to be written, or the folder text; for a window, its title
+  bool onClipboard = false;  // the picture went on the clipboard all the same
 };
 
 struct ShotFailureText {
@@ -57,7 +58,9 @@ std::u16string ShotFolderOfPath(const std::u16string& path);
 // root (C:\) and as many of its last characters as fit after "…" (C:\…\shots\截图\). A
 // surrogate pair is never split.
 std::u16string ShortenedPath(const std::u16string& path, std::size_t max_chars);
-// The balloon's title and text.
+// The balloon's title and text; a shot on the clipboard is said so at the end of the text
+// (SHOT_ON_CLIPBOARD_CLAUSE): it is not lost.
+constexpr char16_t SHOT_ON_CLIPBOARD_CLAUSE[] = u" Снимок скопирован в буфер обмена.";
 ShotFailureText ShotFailureMessage(const ShotFailure& failure);
 // The tooltip while the failure stands: the program's name (ASCII), a dash, and in a few
 // words that the last shot was not saved and why ("Ekranix v1.0 — снимок не сохранён: нет

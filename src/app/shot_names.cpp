@@ -1,5 +1,9 @@
 #include "app/shot_names.h"
 
+#include <algorithm>
+
+#include "imaging/jpeg_encoder.h"
+
 namespace ekranix::app {
 
 namespace {
@@ -23,7 +27,9 @@ ShotFormat ShotFormatFromOptions(int bmp_state, int jpeg_state, int png_state) {
   return option < 0 ? kNoOptionFormat : kOptionFormats[option];
 }
 
-int ShotQualityFromSpin(int spin_state) { return spin_state / 10; }
+int ShotQualityFromSpin(int spin_state) {
+  return std::clamp(spin_state, imaging::JPEG_QUALITY_MINIMUM, imaging::JPEG_QUALITY_MAXIMUM);
+}
 
 runtime::FilePath FirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
                                     const std::string& extension, NameTakenFunction is_taken) {

@@ -27,8 +27,8 @@ int SelectedFormatOption(int bmp_state, int jpeg_state, int png_state);
 // written as BMP.
 ShotFormat ShotFormatFromOptions(int bmp_state, int jpeg_state, int png_state);
 
-// The encoder's level from the spin's position: divided by 10, the remainder dropped
-// (85 gives 8, 100 gives 10, 1 to 9 give 0).
+// The JPEG encoder's quality from the quality the window shows, a percentage: as it is,
+// brought into 1 to 100 (85 gives libjpeg 85).
 int ShotQualityFromSpin(int spin_state);
 
 // --- Names ------------------------------------------------------------------------------

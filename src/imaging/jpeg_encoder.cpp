@@ -41,7 +41,7 @@ void KeepQuiet(j_common_ptr) {}
 // All of libjpeg's work. It holds only plain data, so an error can jump back here without
 // skipping a destructor; the stream belongs to the caller.
 int CompressRows(std::FILE* file, const unsigned char* rows, int width, int height, int stride,
-                 int level) {
+                 int quality) {
   jpeg_compress_struct codec;
   JumpingErrorManager errors;
   std::memset(&codec, 0, sizeof codec);  // so that destroying it is safe at any point
@@ -63,7 +63,9 @@ int CompressRows(std::FILE* file, const unsigned char* rows, int width, int heig
   // directly, with the same results as red, green, blue rows (JCS_RGB) would give.
   codec.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&codec);
-  jpeg_set_quality(&codec, level * 10, FALSE);
+  // Baseline tables at every quality: values above 255 are held at 255, so that every
+  // decoder reads the file and tools read its quality back as the number it was given.
+  jpeg_set_quality(&codec, quality, TRUE);
   jpeg_start_compress(&codec, TRUE);
   for (int i = 0; i < height; ++i) {
     // The buffer is bottom-up: the picture's top row is its last. libjpeg only reads rows.
@@ -89,8 +91,8 @@ int JpegEncodeFile(const ImagePathChar* path, const unsigned char* rows, int wid
                    int quality) {
   std::FILE* file = runtime::OpenFileForWriting(path);
   if (!file) return 0;
-  const int level = std::clamp(quality, 0, 10);
-  const int written = rows ? CompressRows(file, rows, width, height, stride, level) : 0;
+  const int percent = std::clamp(quality, JPEG_QUALITY_MINIMUM, JPEG_QUALITY_MAXIMUM);
+  const int written = rows ? CompressRows(file, rows, width, height, stride, percent) : 0;
   return runtime::CloseWrittenFile(file, written != 0);
 }
 

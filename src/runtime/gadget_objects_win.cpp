@@ -117,7 +117,7 @@ constexpr GadgetRequest kRequests[] = {
     {GadgetKind::Frame, L"Button", BS_GROUPBOX | WS_GROUP, 0},
     {GadgetKind::Option, L"Button", BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
     {GadgetKind::CheckBox, L"Button", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0},
-    {GadgetKind::Spin, L"EDIT", ES_RIGHT | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    {GadgetKind::Spin, L"EDIT", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},  // takes a text wider than it
 };
 
 std::intptr_t CreateGadget(GadgetKind kind, int number, int x, int y, int width, int height,
@@ -341,6 +341,19 @@ int WriteGadgetState(int number, int value) {
     default:
       return 0;
   }
+}
+
+int MoveGadget(int number, int x, int y, int width, int height) {
+  Gadget* gadget = state.gadgets.Find(number);
+  if (!gadget) return 0;
+  gadget->place = Placement{x, y, width, height};
+  const Placement place = PlacementAtDpi(gadget->place, WindowDpi(GetParent(gadget->control)));
+  if (gadget->kind == GadgetKind::Spin)
+    PlaceSpin(*gadget, LayOutSpin(place.x, place.y, place.width, place.height));
+  else
+    SetWindowPos(gadget->control, nullptr, place.x, place.y, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  return 1;
 }
 
 int SetGadgetDisabled(int number, int disabled) {

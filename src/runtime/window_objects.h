@@ -66,10 +66,23 @@ constexpr std::uint32_t WINDOW_INVISIBLE = 0x10000000;  // created hidden
 std::intptr_t OpenWindowObject(int number, int x, int y, int inner_width, int inner_height,
                                const std::string& title, std::uint32_t flags);
 std::intptr_t WindowObjectHandle(int number);
+// The DPI the window's sizes are scaled for now; 0 when the number names no window.
+int WindowObjectDpi(int number);
 int IsWindowObject(int number);
 // hide 1 hides (making the owner active first, if there is one), 0 shows (normally, or
-// maximised when the window is maximised). Returns the system's result.
+// maximised when the window is maximised). A window whose monitor has another DPI than the
+// one it is laid out for (GetDpiForWindow, where the system has it: looked up by name) is
+// laid out for that DPI, as at WM_DPICHANGED, right after it is made and before it is shown.
+// Returns the system's result.
 int HideWindowObject(int number, int hide);
+// Called after the layer laid a window's gadgets out again for a new DPI, with the window's
+// number: at WM_DPICHANGED, and when a window turns out to be on a monitor whose DPI is not
+// the one it was laid out for. Non-zero when the number names a window.
+using WindowLayoutCallback = void (*)(int number);
+int SetWindowLayoutCallback(int number, WindowLayoutCallback callback);
+// A new inner size for 96 DPI, scaled as at the opening (by the window's DPI); the window
+// keeps its top-left corner, or, made screen-centred and not shown yet, stays centred. Non-zero when the number names a window.
+int ResizeWindowObject(int number, int inner_width, int inner_height);
 // Makes the window the active window of the thread; non-zero when the number names one.
 int ActivateWindowObject(int number);
 // Destroys the window with its gadgets, unregisters its class and frees the number.
@@ -110,6 +123,8 @@ int ReadGadgetState(int number);
 // left as it is.
 int WriteGadgetState(int number, int value);
 int SetGadgetDisabled(int number, int disabled);
+// A new rectangle for 96 DPI, placed at its window's DPI and kept for later DPI changes.
+int MoveGadget(int number, int x, int y, int width, int height);
 // Gadget -1 sets the font of the gadgets made later; font -1 is the system's default GUI font.
 int SetGadgetFontObject(int number, std::intptr_t font);
 

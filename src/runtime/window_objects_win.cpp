@@ -22,6 +22,8 @@ struct WindowObject {
   HWND window = nullptr;
   HACCEL accelerators = nullptr;
   int dpi = 96;  // what its sizes are scaled for
+  WindowLayoutCallback layoutCallback = nullptr;
+  bool centredUntilShown = false;  // made screen-centred and not shown yet: a resize keeps it so
 };
 
 struct WindowLayerState {
@@ -68,11 +70,42 @@ void FollowDpiChange(HWND window, int number, int dpi, const RECT* suggested) {
   WindowObject* object = Layer().windows.Find(number);
   if (!object || object->window != window || dpi <= 0) return;
   object->dpi = dpi;
+  const WindowLayoutCallback callback = object->layoutCallback;
   if (suggested)
     SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
   LayOutGadgetsForDpi(window, dpi);
+  if (callback) callback(number);
   InvalidateRect(window, nullptr, TRUE);
+}
+
+// The DPI of the window's monitor where the system tells it per window (Windows 10 1607 and
+// later), 0 elsewhere.
+int MonitorDpiOfWindow(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  const HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto get_dpi = user ? reinterpret_cast<GetDpiForWindowFunction>(
+                                  reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")))
+                            : nullptr;
+  return get_dpi ? static_cast<int>(get_dpi(window)) : 0;
+}
+
+// A window laid out for another DPI than its monitor's: its client area and its gadgets are
+// made for the monitor's, its top-left corner stays.
+void FollowMonitorDpi(int number) {
+  const WindowObject* object = Layer().windows.Find(number);
+  if (!object) return;
+  const HWND window = object->window;
+  const int dpi = MonitorDpiOfWindow(window), was = object->dpi;
+  if (!WindowNeedsLayoutForDpi(was, dpi)) return;
+  RECT client{}, outer{};
+  GetClientRect(window, &client);
+  GetWindowRect(window, &outer);
+  RECT wanted{0, 0, MulDiv(client.right, dpi, was), MulDiv(client.bottom, dpi, was)};
+  AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+  OffsetRect(&wanted, outer.left - wanted.left, outer.top - wanted.top);
+  FollowDpiChange(window, number, dpi, &wanted);
 }
 
 LRESULT CALLBACK LayerWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -246,7 +279,11 @@ std::intptr_t OpenWindowObject(int number, int x, int y, int inner_width, int in
     return 0;
   }
   SetPropW(window, kWindowNumberProperty, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(number) + 1));
-  windows.Put(number, WindowObject{window, MakeTabAccelerators(), SystemWindowDpi()});
+  WindowObject made{window, MakeTabAccelerators(), SystemWindowDpi()};
+  made.centredUntilShown = (flags & WINDOW_SCREEN_CENTRED) != 0;
+  windows.Put(number, made);
+  // Made at the system DPI; its monitor may have another (a scale changed since the log-on).
+  FollowMonitorDpi(number);
   if (!(flags & WINDOW_INVISIBLE)) ShowWindow(window, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   return automatic ? number : reinterpret_cast<std::intptr_t>(window);
 }
@@ -254,6 +291,11 @@ std::intptr_t OpenWindowObject(int number, int x, int y, int inner_width, int in
 std::intptr_t WindowObjectHandle(int number) {
   const WindowObject* object = Layer().windows.Find(number);
   return object ? reinterpret_cast<std::intptr_t>(object->window) : 0;
+}
+
+int WindowObjectDpi(int number) {
+  const WindowObject* object = Layer().windows.Find(number);
+  return object ? object->dpi : 0;
 }
 
 int IsWindowObject(int number) { return Layer().windows.Find(number) ? 1 : 0; }
@@ -266,7 +308,33 @@ int HideWindowObject(int number, int hide) {
     if (const HWND owner = GetWindow(window, GW_OWNER)) SetActiveWindow(owner);
     return ShowWindow(window, SW_HIDE);
   }
+  if (!IsWindowVisible(window)) FollowMonitorDpi(number);
+  if (WindowObject* shown = Layer().windows.Find(number)) shown->centredUntilShown = false;
   return ShowWindow(window, IsZoomed(window) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+int SetWindowLayoutCallback(int number, WindowLayoutCallback callback) {
+  WindowObject* object = Layer().windows.Find(number);
+  if (!object) return 0;
+  object->layoutCallback = callback;
+  return 1;
+}
+
+int ResizeWindowObject(int number, int inner_width, int inner_height) {
+  const WindowObject* object = Layer().windows.Find(number);
+  if (!object) return 0;
+  const HWND window = object->window;
+  RECT outer{0, 0, MulDiv(inner_width, object->dpi, 96), MulDiv(inner_height, object->dpi, 96)};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  if (object->centredUntilShown && !IsWindowVisible(window)) {
+    const Placement centred =
+        CentredOnScreen(width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    return SetWindowPos(window, nullptr, centred.x, centred.y, centred.width, centred.height,
+                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+  }
+  return SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 
 int ActivateWindowObject(int number) {

@@ -43,6 +43,8 @@ SpinLayout LayOutSpin(int x, int y, int width, int height) {
   return layout;
 }
 
+bool WindowNeedsLayoutForDpi(int laid_out_dpi, int monitor_dpi) { return monitor_dpi > 0 && monitor_dpi != laid_out_dpi; }
+
 int ClampToRange(int value, int minimum, int maximum) {
   if (minimum > maximum) std::swap(minimum, maximum);
   return std::min(std::max(value, minimum), maximum);

@@ -28,6 +28,10 @@ struct SpinLayout {
 };
 SpinLayout LayOutSpin(int x, int y, int width, int height);
 
+// Whether a window laid out for laid_out_dpi must be laid out again on a monitor of
+// monitor_dpi (0: the system cannot tell): only for a known DPI that differs.
+bool WindowNeedsLayoutForDpi(int laid_out_dpi, int monitor_dpi);
+
 // A spin gadget's position for a value given to it: the value held at the nearest end of
 // the range from minimum to maximum (the two may come in either order).
 int ClampToRange(int value, int minimum, int maximum);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Ekranix.exe's settings window driven as a user drives it:
 #   1. the menu's settings command (WM_COMMAND with id 2 to window 0) shows the window, titled
-#      "Настройки Ekranix v1.0", with a 383x276 client area;
+#      "Настройки Ekranix v1.0", with a client area 276 high and 383 wide, or wider where
+#      its texts need it in the fonts it is drawn with (in Wine's, they do);
 #   2. ticking the autostart box with a real click and closing the window writes the Run
-#      value "Ekranix" with the running program's quoted path, and the six settings to the
+#      value "Ekranix" with the running program's quoted path, and the seven settings to the
 #      preference file in their order;
 #   3. closing again changes nothing, the file stays byte for byte; a Run value that names
 #      another path (the program was moved) is rewritten with this program's path;
@@ -32,15 +33,15 @@ settings_show
 title=$(driver info "$program_window" | cut -f4)
 [ "$title" = "Настройки Ekranix v1.0" ] || fail "title \"$title\""
 read -r _ _ client_width client_height <<<"$(driver info "$program_window" | cut -f3)"
-[ "$client_width x $client_height" = "383 x 276" ] || fail "client area $client_width x $client_height"
+[ "$client_width" -ge 383 ] && [ "$client_height" = 276 ] || fail "client area $client_width x $client_height"
 
-# 2. Ticked and closed: the Run value and the six keys.
+# 2. Ticked and closed: the Run value and the seven keys.
 tick_autostart 1
 settings_close
 value=$(run_value)
 [ "$value" = "\"$exe_windows_path\"" ] || fail "Run value \"$value\", not the quoted \"$exe_windows_path\""
 # The folder is the program's own, the default of a first start.
-printf 'PathEkran = %s\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 1\r\nStyleMenu = 3\r\nIconState = 1\r\nSaveCount = 1\r\n' \
+printf 'PathEkran = %s\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 1\r\nStyleMenu = 3\r\nIconState = 1\r\nClipboardState = 1\r\nSaveCount = 1\r\n' \
   "${exe_windows_path%\\*}" >"$work/expected"
 cmp -s "$ini" "$work/expected" || fail "the preference file after ticking:
 $(od -c "$ini" | head -n 20)"

@@ -5,7 +5,8 @@
 #   2. an EkranType of 7 (no option selected) gives a BMP file without extension;
 #   3. three PrintScreens in one second give three files, none lost;
 #   4. a folder that does not exist gives no file, and the program goes on taking shots;
-#   5. the spin's JPEG quality 85 gives a baseline frame, 15 an extended-sequential one.
+#   5. the spin's JPEG quality 85 gives a baseline frame of quality 85 as ImageMagick reads
+#      it, 15 a baseline one of quality 15.
 # A second start while one copy runs: second_start_test.sh.
 . "$(dirname "$0")/lib.sh"
 
@@ -77,15 +78,16 @@ echo "missing folder: no file, the program ran on; the next shot went to $name"
 rm -f "$shots/$name"
 program_exit
 
-# 5. The spin's quality from the preference file decides the JPEG frame.
-for case in "85 c0 a_baseline" "15 c1 an_extended-sequential"; do
-  read -r quality frame kind <<<"$case"
+# 5. The spin's quality from the preference file is the JPEG's quality.
+for quality in 85 15; do
   shoot_with "$(windows_path "$shots")\\" 1 "$quality"
   names=$(shots_wait "$shots") || fail "no JPEG file with quality $quality"
   name=$(only_name "$names")
   [ "${name##*.}" = JPEG ] || fail "EkranType 1 gave $name"
-  [ "$(jpeg_frame "$shots/$name")" = "$frame" ] || fail "quality $quality: frame $(jpeg_frame "$shots/$name"), not $frame"
-  echo "quality $quality: $name has ${kind/_/ } frame"
+  [ "$(jpeg_frame "$shots/$name")" = c0 ] || fail "quality $quality: frame $(jpeg_frame "$shots/$name"), not c0"
+  read_quality=$("$IDENTIFY" -format '%Q' "$shots/$name")
+  [ "$read_quality" = "$quality" ] || fail "quality $quality: ImageMagick reads $read_quality"
+  echo "quality $quality: $name has a baseline frame of quality $read_quality"
   rm -f "$shots/$name"
   program_exit
 done

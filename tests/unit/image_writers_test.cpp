@@ -119,7 +119,7 @@ TEST(ImageWriters, ReadNothingBeyondTheLastRow) {
       SCOPED_TRACE(std::string(writer.name) + " width " + std::to_string(width));
       ScratchFolder folder;
       const std::string path = folder.File("picture");
-      ASSERT_EQ(writer.write(path.c_str(), guarded.rows(), width, 3, buffer.stride, 10), 1);
+      ASSERT_EQ(writer.write(path.c_str(), guarded.rows(), width, 3, buffer.stride, 100), 1);
       const Picture back = writer.decode(ReadFileBytes(path));
       EXPECT_EQ(back.width, width);
       EXPECT_EQ(back.height, 3);
@@ -144,7 +144,7 @@ TEST(ImageWriters, ExistingFileIsReplaced) {
       std::fwrite(old.data(), 1, old.size(), file);
       std::fclose(file);
     }
-    ASSERT_NE(writer.write(path.c_str(), rows.rows(), 6, 5, rows.stride, 10), 0);
+    ASSERT_NE(writer.write(path.c_str(), rows.rows(), 6, 5, rows.stride, 100), 0);
     const Bytes file = ReadFileBytes(path);
     EXPECT_LT(file.size(), 200000u);
     const Picture back = writer.decode(file);
@@ -175,7 +175,7 @@ TEST(ImageWriters, WriteFailingHalfWayReturnsZeroAndTheProcessGoesOn) {
     SCOPED_TRACE(writer.name);
     ScratchFolder folder;
     const std::string whole = folder.File("whole");
-    ASSERT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 8), 1);
+    ASSERT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 80), 1);
     const std::size_t full_size = ReadFileBytes(whole).size();
     ASSERT_GT(full_size, 40000u);  // several buffers of libjpeg, libpng and stdio
 
@@ -188,7 +188,7 @@ TEST(ImageWriters, WriteFailingHalfWayReturnsZeroAndTheProcessGoesOn) {
       {
         FileSizeLimit small_disk(limit);
         ASSERT_TRUE(small_disk.ok());
-        result = writer.write(cut.c_str(), rows.rows(), 256, 256, rows.stride, 8);
+        result = writer.write(cut.c_str(), rows.rows(), 256, 256, rows.stride, 80);
       }
       EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
       EXPECT_EQ(result, 0);
@@ -199,13 +199,13 @@ TEST(ImageWriters, WriteFailingHalfWayReturnsZeroAndTheProcessGoesOn) {
     // A disk that is full from the first byte on.
     if (FileExists("/dev/full")) {
       ::testing::internal::CaptureStderr();
-      EXPECT_EQ(writer.write("/dev/full", rows.rows(), 256, 256, rows.stride, 8), 0);
+      EXPECT_EQ(writer.write("/dev/full", rows.rows(), 256, 256, rows.stride, 80), 0);
       EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
       EXPECT_EQ(LastFileWriteError(), FILE_WRITE_DISK_FULL);
       EXPECT_TRUE(FileExists("/dev/full")) << "a device is not deleted";
     }
     // Still alive, and writing works again.
-    EXPECT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 8), 1);
+    EXPECT_EQ(writer.write(whole.c_str(), rows.rows(), 256, 256, rows.stride, 80), 1);
     EXPECT_EQ(ReadFileBytes(whole).size(), full_size);
   }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,11 @@ using namespace ekranix::testing;
 
 namespace {
 
-Bytes Encode(const Picture& picture, int level, int* result = nullptr) {
+Bytes Encode(const Picture& picture, int quality, int* result = nullptr) {
   const RowBuffer rows = MakeRows(picture);
   ScratchFolder folder;
   const std::string path = folder.File("picture.jpeg");
-  const int written = JpegEncodeFile(path.c_str(), rows.rows(), rows.width, rows.height, rows.stride, level);
+  const int written = JpegEncodeFile(path.c_str(), rows.rows(), rows.width, rows.height, rows.stride, quality);
   if (result) *result = written;
   return ReadFileBytes(path);
 }
@@ -91,47 +92,58 @@ Tables ReadTables(const Bytes& file) {
   return tables;
 }
 
-TEST(JpegEncoder, LowLevelsGiveSixteenBitTablesAndAnExtendedFrame) {
+TEST(JpegEncoder, EveryQualityGivesABaselineFrameWithEightBitTables_LowOnesHeldAt255) {
   // The first luminance value is 16 in the standard table, scaled by libjpeg's quality
-  // scaling: q < 50 gives 5000 / q percent, q >= 50 gives 200 - 2q percent.
+  // scaling: q < 50 gives 5000 / q percent, q >= 50 gives 200 - 2q percent; held at 255.
   struct Case {
-    int level;
+    int quality;
     std::uint8_t frame;
     bool sixteenBit;
     int firstLuminanceValue;
   };
   const Case cases[] = {
-      {0, 0xC1, true, 800},  {1, 0xC1, true, 80},  {2, 0xC1, true, 40},  {3, 0xC0, false, 27},
-      {5, 0xC0, false, 16},  {8, 0xC0, false, 6},  {9, 0xC0, false, 3},  {10, 0xC0, false, 1},
+      {1, 0xC0, false, 255}, {5, 0xC0, false, 160}, {10, 0xC0, false, 80}, {23, 0xC0, false, 35},
+      {24, 0xC0, false, 33}, {30, 0xC0, false, 27}, {50, 0xC0, false, 16}, {80, 0xC0, false, 6},
+      {85, 0xC0, false, 5},  {86, 0xC0, false, 4},  {100, 0xC0, false, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("level " + std::to_string(c.level));
-    const Tables tables = ReadTables(Encode(Quarters(16), c.level));
+    SCOPED_TRACE("quality " + std::to_string(c.quality));
+    const Tables tables = ReadTables(Encode(Quarters(16), c.quality));
     EXPECT_EQ(tables.frame, c.frame);
     EXPECT_EQ(tables.sixteenBit, c.sixteenBit);
     EXPECT_EQ(tables.firstLuminanceValue, c.firstLuminanceValue);
   }
 }
 
-TEST(JpegEncoder, LevelsOutsideZeroToTenAreClamped) {
+TEST(JpegEncoder, QualitiesOutsideOneToHundredAreBroughtToTheNearestEnd) {
   const Picture picture = Quarters(24);
-  const Bytes ten = Encode(picture, 10);
-  const Bytes zero = Encode(picture, 0);
-  ASSERT_FALSE(ten.empty());
-  EXPECT_EQ(Encode(picture, 11), ten);
-  EXPECT_EQ(Encode(picture, 500), ten);
-  EXPECT_EQ(Encode(picture, -3), zero);
-  EXPECT_NE(Encode(picture, 9), ten);
-  EXPECT_NE(Encode(picture, 1), zero);
+  const Bytes hundred = Encode(picture, 100);
+  const Bytes one = Encode(picture, 1);
+  ASSERT_FALSE(hundred.empty());
+  EXPECT_EQ(Encode(picture, 101), hundred);
+  EXPECT_EQ(Encode(picture, 500), hundred);
+  EXPECT_EQ(Encode(picture, 0), one);
+  EXPECT_EQ(Encode(picture, -3), one);
+  EXPECT_NE(Encode(picture, 99), hundred);
+  EXPECT_NE(Encode(picture, 2), one);
+}
+
+TEST(JpegEncoder, NeighbouringQualitiesGiveDifferentFiles) {
+  // Each percentage is its own quality: 85 and 80 are not the same file, nor 5 and 1.
+  const Picture picture = MakePicture(48, 48, [](int x, int y) {
+    return static_cast<std::uint32_t>((x * 29 + y * 7) % 256 << 16 | (x * y) % 256 << 8 | (3 * x + 5 * y) % 256);
+  });
+  for (const auto& pair : {std::pair<int, int>{85, 80}, {85, 86}, {5, 1}, {5, 9}, {99, 100}})
+    EXPECT_NE(Encode(picture, pair.first), Encode(picture, pair.second)) << pair.first << " and " << pair.second;
 }
 
 TEST(JpegEncoder, TopRowGoesFirstAndColoursComeBackInOrder) {
-  for (int level : {3, 8, 10}) {
-    SCOPED_TRACE(level);
-    const Picture back = DecodeJpeg(Encode(Quarters(32), level));
+  for (int quality : {30, 85, 100}) {
+    SCOPED_TRACE(quality);
+    const Picture back = DecodeJpeg(Encode(Quarters(32), quality));
     ASSERT_EQ(back.width, 32);
     ASSERT_EQ(back.height, 32);
-    const int tolerance = level == 3 ? 40 : 16;
+    const int tolerance = quality == 30 ? 40 : 16;
     EXPECT_TRUE(Near(back.at(4, 4), 0x0000FF, tolerance)) << "top left";
     EXPECT_TRUE(Near(back.at(4, 27), 0xFF0000, tolerance)) << "bottom left";
     EXPECT_TRUE(Near(back.at(27, 4), 0x00FF00, tolerance)) << "top right";
@@ -148,7 +160,7 @@ TEST(JpegEncoder, NarrowRowsWithAndWithoutPaddingConvertToTheirLastPixel) {
       const std::uint32_t grey = static_cast<std::uint32_t>(20 + 40 * x + 25 * y);
       return grey * 0x010101u;
     });
-    const Picture back = DecodeJpeg(Encode(picture, 10));
+    const Picture back = DecodeJpeg(Encode(picture, 100));
     ASSERT_EQ(back.width, width);
     ASSERT_EQ(back.height, 6);
     EXPECT_LE(LargestChannelDifference(back, picture), 6);
@@ -156,8 +168,8 @@ TEST(JpegEncoder, NarrowRowsWithAndWithoutPaddingConvertToTheirLastPixel) {
 }
 
 // libjpeg itself, given the picture top row first as red, green, blue (JCS_RGB), with the
-// encoder's settings: trace level -1, defaults, quality 10 x level, not forced to baseline.
-Bytes LibjpegFromRgb(const Picture& picture, int level) {
+// encoder's settings: trace level -1, defaults, the quality as given, forced to baseline.
+Bytes LibjpegFromRgb(const Picture& picture, int quality) {
   Bytes rgb;
   for (std::uint32_t c : picture.pixels) {
     rgb.push_back(static_cast<std::uint8_t>(c >> 16));
@@ -177,7 +189,7 @@ Bytes LibjpegFromRgb(const Picture& picture, int level) {
   codec.input_components = 3;
   codec.in_color_space = JCS_RGB;
   jpeg_set_defaults(&codec);
-  jpeg_set_quality(&codec, level * 10, FALSE);
+  jpeg_set_quality(&codec, quality, TRUE);
   jpeg_start_compress(&codec, TRUE);
   while (codec.next_scanline < codec.image_height) {
     JSAMPROW row = &rgb[static_cast<std::size_t>(codec.next_scanline) * picture.width * 3];
@@ -192,12 +204,12 @@ Bytes LibjpegFromRgb(const Picture& picture, int level) {
 
 TEST(JpegEncoder, FileIsWhatLibjpegMakesOfTheSamePictureInRedGreenBlue) {
   for (int width : {1, 4, 5, 17, 64}) {
-    for (int level : {0, 3, 8, 10}) {
-      SCOPED_TRACE("width " + std::to_string(width) + ", level " + std::to_string(level));
+    for (int quality : {1, 5, 30, 85, 100}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", quality " + std::to_string(quality));
       const Picture picture = MakePicture(width, 21, [](int x, int y) {
         return static_cast<std::uint32_t>((x * 37 + y * 11) % 256 << 16 | (x * y) % 256 << 8 | (255 - 9 * y) % 256);
       });
-      EXPECT_EQ(Encode(picture, level), LibjpegFromRgb(picture, level));
+      EXPECT_EQ(Encode(picture, quality), LibjpegFromRgb(picture, quality));
     }
   }
 }

@@ -28,7 +28,7 @@ class SettingsTest : public ::testing::Test {
     folder_ = pattern;
     path_ = folder_ / INI_FILE_NAME;
     SetIniPath(path_.string());
-    CurrentSettings() = Settings{"unset", -9, -9, -9, -9, -9};
+    CurrentSettings() = Settings{"unset", -9, -9, -9, -9, -9, -9};
   }
   void TearDown() override { fs::remove_all(folder_); }
   fs::path folder_, path_;
@@ -69,6 +69,7 @@ TEST_F(SettingsTest, FirstStart_UsesTheDefaultsAndCreatesAnEmptyFile) {
   EXPECT_EQ(s.AutoRunState, 0);
   EXPECT_EQ(s.StyleMenu, 3);
   EXPECT_EQ(s.IconState, 1);
+  EXPECT_EQ(s.ClipboardState, 1);
   ASSERT_TRUE(fs::exists(path_));
   EXPECT_EQ(fs::file_size(path_), 0u);
 }
@@ -91,13 +92,15 @@ TEST_F(SettingsTest, LoadSettings_TakesTheValuesAsTheyStand) {
       {"empty values read as empty text and 0", "PathEkran=\r\nEkranType=\r\nJPGPAK=\r\nStyleMenu=\r\n",
        {"", 0, 0, 0, 0, 1}},
       {"out-of-range values are kept", "EkranType=9\r\nStyleMenu=-4\r\nIconState=2\r\n", {"*", 9, 85, 0, -4, 2}},
+      {"a file without ClipboardState copies to the clipboard", "IconState=0\r\n", {"*", 0, 85, 0, 3, 0, 1}},
+      {"ClipboardState 0 copies nothing", "ClipboardState = 0\r\n", {"*", 0, 85, 0, 3, 1, 0}},
       {"keys under a group header are not seen", "[Old]\r\nStyleMenu=0\r\nJPGPAK=10\r\n", {"*", 0, 85, 0, 3, 1}},
       {"8-bit folder names", "PathEkran=C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\n", {"C:\\\xD1\xED\xE8\xEC\xEA\xE8\\", 0, 85, 0, 3, 1}},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.rule);
     ASSERT_TRUE(WriteFileText(path_, c.content));
-    CurrentSettings() = Settings{"unset", -9, -9, -9, -9, -9};
+    CurrentSettings() = Settings{"unset", -9, -9, -9, -9, -9, -9};
     LoadSettings();
     const Settings& s = CurrentSettings();
     EXPECT_EQ(s.PathEkran, c.expected.PathEkran == "*" ? ProgramFolder() : c.expected.PathEkran);
@@ -106,17 +109,18 @@ TEST_F(SettingsTest, LoadSettings_TakesTheValuesAsTheyStand) {
     EXPECT_EQ(s.AutoRunState, c.expected.AutoRunState);
     EXPECT_EQ(s.StyleMenu, c.expected.StyleMenu);
     EXPECT_EQ(s.IconState, c.expected.IconState);
+    EXPECT_EQ(s.ClipboardState, c.expected.ClipboardState);
     EXPECT_EQ(ReadFileText(path_), c.content) << "loading leaves the file byte for byte as it was";
   }
 }
 
-TEST_F(SettingsTest, FirstSaveSettings_WritesTheSixKeysInTheirOrder) {
+TEST_F(SettingsTest, FirstSaveSettings_WritesTheSevenKeysInTheirOrder) {
   LoadSettings();
-  CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0};
+  CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0, 0};
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
             "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\nStyleMenu = 5\r\n"
-            "IconState = 0\r\nSaveCount = 1\r\n");
+            "IconState = 0\r\nClipboardState = 0\r\nSaveCount = 1\r\n");
 }
 
 TEST_F(SettingsTest, FirstSaveMenuStyleSettings_PutsTheMenuKeysFirst) {
@@ -128,7 +132,7 @@ TEST_F(SettingsTest, FirstSaveMenuStyleSettings_PutsTheMenuKeysFirst) {
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
             "StyleMenu = 0\r\nIconState = 1\r\nSaveCount = 2\r\nPathEkran = D:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
-            "AutoRunState = 0\r\n");
+            "AutoRunState = 0\r\nClipboardState = 1\r\n");
 }
 
 TEST_F(SettingsTest, Saves_KeepTheKeysPlacesAndTheOtherLinesOfAFile) {
@@ -143,7 +147,7 @@ TEST_F(SettingsTest, Saves_KeepTheKeysPlacesAndTheOtherLinesOfAFile) {
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
             "; mine\r\nJPGPAK = 61\r\nOther = x\r\nStyleMenu = 6\r\nIconState = 1\r\nSaveCount = 2\r\nPathEkran = " + ProgramFolder() +
-                "\r\nEkranType = 0\r\nAutoRunState = 0\r\n[Group]\r\nStyleMenu = 1\r\n");
+                "\r\nEkranType = 0\r\nAutoRunState = 0\r\nClipboardState = 1\r\n[Group]\r\nStyleMenu = 1\r\n");
 }
 
 // The temporary folder is cleaned by the system's own tools: a save then makes the file
@@ -159,7 +163,7 @@ TEST_F(SettingsTest, FileRemovedWhileRunning_TheNextSaveCreatesItAgain) {
   SaveSettings();
   EXPECT_EQ(ReadFileText(path_),
             "PathEkran = X:\\\r\nEkranType = 0\r\nJPGPAK = 85\r\nAutoRunState = 0\r\nStyleMenu = 2\r\nIconState = 1\r\n"
-            "SaveCount = 2\r\n");
+            "ClipboardState = 1\r\nSaveCount = 2\r\n");
   CurrentSettings() = Settings{};
   LoadSettings();
   EXPECT_EQ(CurrentSettings().PathEkran, "X:\\");
@@ -188,14 +192,14 @@ TEST_F(SettingsCopyTest, EverySave_WritesTheCopyToo) {
   EXPECT_FALSE(fs::exists(copy_)) << "a load alone makes no copy of an empty file";
   CurrentSettings() = Settings{"C:\\Shots\\", 1, 70, 1, 5, 0};
   SaveSettings();
-  const std::string six = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\n"
-                          "StyleMenu = 5\r\nIconState = 0\r\nSaveCount = 1\r\n";
-  EXPECT_EQ(ReadFileText(path_), six);
-  EXPECT_EQ(ReadFileText(copy_), six);
+  const std::string all = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\n"
+                          "StyleMenu = 5\r\nIconState = 0\r\nClipboardState = 1\r\nSaveCount = 1\r\n";
+  EXPECT_EQ(ReadFileText(path_), all);
+  EXPECT_EQ(ReadFileText(copy_), all);
   CurrentSettings().StyleMenu = 2;
   SaveMenuStyleSettings();
   const std::string changed = "PathEkran = C:\\Shots\\\r\nEkranType = 1\r\nJPGPAK = 70\r\nAutoRunState = 1\r\n"
-                              "StyleMenu = 2\r\nIconState = 0\r\nSaveCount = 2\r\n";
+                              "StyleMenu = 2\r\nIconState = 0\r\nClipboardState = 1\r\nSaveCount = 2\r\n";
   EXPECT_EQ(ReadFileText(path_), changed);
   EXPECT_EQ(ReadFileText(copy_), changed);
 }

@@ -152,6 +152,19 @@ TEST(ShotFailures, TheMarkIsARedDiscInAWhiteRingInTheCorner) {
   EXPECT_EQ(ShotFailureMarkColour(8, 12, 16), kWhite);
 }
 
+TEST(ShotFailures, AShotOnTheClipboardIsSaidSoAtTheEndOfEveryText) {
+  for (const ShotFailureKind kind : {SHOT_FAILURE_MISSING_FOLDER, SHOT_FAILURE_ACCESS_DENIED, SHOT_FAILURE_DISK_FULL,
+                                     SHOT_FAILURE_NAMES_TAKEN, SHOT_FAILURE_NOT_WRITTEN}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const ShotFailureText without = ShotFailureMessage({kind, u"C:\\Shots\\12_00_00.BMP"});
+    const ShotFailureText with = ShotFailureMessage({kind, u"C:\\Shots\\12_00_00.BMP", true});
+    EXPECT_EQ(with.title, without.title);
+    EXPECT_EQ(with.balloonKind, without.balloonKind);
+    EXPECT_EQ(with.text, without.text + SHOT_ON_CLIPBOARD_CLAUSE);
+    EXPECT_EQ(without.text.find(u"буфер"), std::u16string::npos);
+  }
+}
+
 TEST(ShotFailures, TheSameKindInTheSameFolderIsTheSameFailure) {
   const ShotFailure missing{SHOT_FAILURE_MISSING_FOLDER, u"C:\\Нет\\12_00_00.PNG"};
   struct Case {

@@ -112,8 +112,8 @@ TEST(ShotFormats, FirstSelectedOptionDecides) {
   }
 }
 
-TEST(ShotFormats, QualityIsTheSpinDividedByTenWithTheRemainderDropped) {
-  const int cases[][2] = {{85, 8}, {100, 10}, {1, 0}, {9, 0}, {10, 1}, {15, 1}, {99, 9}, {0, 0}};
+TEST(ShotFormats, QualityIsTheShownPercentageBroughtIntoOneToHundred) {
+  const int cases[][2] = {{85, 85}, {80, 80}, {100, 100}, {1, 1}, {5, 5}, {9, 9}, {0, 1}, {-7, 1}, {101, 100}, {250, 100}};
   for (const auto& c : cases) EXPECT_EQ(ShotQualityFromSpin(c[0]), c[1]) << c[0];
 }
 

@@ -145,3 +145,11 @@ TEST(WindowRules, UnderAShellClick_TheFirstOrdinaryWindowOfAnotherProgram) {
 }
 
 }  // namespace
+TEST(WindowRules, AWindowIsLaidOutAgainOnlyForAKnownDpiThatDiffers) {
+  const struct {
+    int laidOut, monitor;
+    bool again;
+  } cases[] = {{96, 96, false}, {96, 144, true}, {144, 96, true}, {120, 0, false}, {192, 192, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(WindowNeedsLayoutForDpi(c.laidOut, c.monitor), c.again) << c.laidOut << " on " << c.monitor;
+}

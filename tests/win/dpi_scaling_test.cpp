@@ -97,10 +97,29 @@ const std::vector<long> kGadgets[14] = {
     {10, 170, 240, 15}, {265, 170, 100, 15}, {10, 195, 245, 15}, {265, 195, 115, 15},
 };
 
+// Every label, option and check box at least as wide and as high as its text needs in its
+// own font: no text cut.
+void ExpectNoTextCut(const Report& report) {
+  const auto found = report.find("text");
+  ASSERT_NE(found, report.end());
+  const std::vector<long>& texts = found->second;
+  ASSERT_EQ(texts.size() % 5, 0u);
+  ASSERT_EQ(texts.size() / 5, 11u) << "labels 0, 7, 10 to 13, options 4 to 6, check boxes 9 and 16";
+  for (std::size_t i = 0; i < texts.size(); i += 5) {
+    EXPECT_GE(texts[i + 1], texts[i + 3]) << "gadget " << texts[i] << ": its text is cut at the right";
+    EXPECT_GE(texts[i + 2], texts[i + 4]) << "gadget " << texts[i] << ": its text is cut at the bottom";
+  }
+}
+
 // The window laid out for `dpi`: client size, every gadget's rectangle, the spin split after
-// scaling (half its scaled height goes to the arrows).
+// scaling (half its scaled height goes to the arrows). Where a text needs more room than
+// the scaled rectangle has, the gadget is wider and what follows on its row stands further
+// right, the window wider: the rest stays as scaled.
 void ExpectSettingsWindowAt(const Report& report, int dpi) {
-  EXPECT_EQ(report.at("client"), Scaled({383, 276}, dpi));
+  ExpectNoTextCut(report);
+  const std::vector<long> client = report.at("client"), scaled_client = Scaled({383, 276}, dpi);
+  EXPECT_GE(client[0], scaled_client[0]);
+  EXPECT_EQ(client[1], scaled_client[1]);
   for (int number = 0; number < 14; ++number) {
     SCOPED_TRACE(::testing::Message() << "gadget " << number);
     const auto found = report.find("gadget" + std::to_string(number));
@@ -109,10 +128,15 @@ void ExpectSettingsWindowAt(const Report& report, int dpi) {
     const std::vector<long> rectangle(found->second.begin(), found->second.begin() + 4);
     std::vector<long> expected = Scaled(kGadgets[number], dpi);
     if (number == 8) expected[2] -= expected[3] / 2;  // the spin's text box
-    EXPECT_EQ(rectangle, expected);
+    EXPECT_GE(rectangle[0], expected[0]);
+    EXPECT_EQ(rectangle[1], expected[1]);
+    EXPECT_GE(rectangle[2], expected[2]);
+    EXPECT_EQ(rectangle[3], expected[3]);
+    EXPECT_LE(rectangle[0] + rectangle[2], client[0]) << "inside the window";
   }
-  const long x = Scale(265, dpi), y = Scale(105, dpi), width = Scale(40, dpi), height = Scale(20, dpi);
-  EXPECT_EQ(report.at("spinarrows"), (std::vector<long>{x + width - height / 2, y, height / 2, height}));
+  const std::vector<long> box(report.at("gadget8").begin(), report.at("gadget8").begin() + 4);
+  const long height = Scale(20, dpi);
+  EXPECT_EQ(report.at("spinarrows"), (std::vector<long>{box[0] + box[2], box[1], height / 2, height}));
 }
 
 long FontHeightOf(const Report& report, int gadget) { return report.at("gadget" + std::to_string(gadget))[4]; }
@@ -129,6 +153,26 @@ TEST(DpiScaling, SettingsWindowIsLaidOutForTheDpiItStartsAt) {
     EXPECT_EQ(FontHeightOf(report, 13), -MulDiv(8, dpi, 72));
   }
   EXPECT_EQ(Scaled({383, 276}, 144), (std::vector<long>{575, 414}));
+}
+
+// Made at the system DPI, the window asks the system for its own (GetDpiForWindow) right
+// after it is made and before it is shown; where that is another, it is laid out for its
+// own, texts fitted. Here the system DPI is the display's (taken with the layer's first
+// window), and the settings window is made on a thread whose windows the system gives 96
+// DPI (DPI unaware), as a monitor of another scale gives its own.
+TEST(DpiScaling, SettingsWindowTakesItsOwnDpiWhenTheSystemGivesItAnother) {
+  for (const int dpi : {144, 192}) {
+    SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+    const Report aware = RunAtDpi(dpi, "dpi_window.exe");
+    const Report unaware = RunAtDpi(dpi, "dpi_window.exe", L"unaware");
+    ASSERT_EQ(unaware.count("windowdpi"), 1u) << "no GetDpiForWindow here";
+    EXPECT_EQ(aware.at("windowdpi"), (std::vector<long>{dpi, dpi}));
+    const long own = unaware.at("windowdpi")[0];
+    ASSERT_NE(own, dpi) << "the system gave the window the display's DPI: nothing to compare";
+    EXPECT_EQ(unaware.at("windowdpi")[1], own) << "laid out for the display's DPI, not its own";
+    ExpectSettingsWindowAt(unaware, static_cast<int>(own));
+    EXPECT_EQ(FontHeightOf(unaware, 11), -MulDiv(8, static_cast<int>(own), 72));
+  }
 }
 
 // Moved to a monitor of another DPI (WM_DPICHANGED), the window takes the suggested

@@ -73,7 +73,7 @@ TEST_F(ImageSavingTest, DrawnImageComesBackFromEveryFormat) {
   ASSERT_EQ(drawn.at(0, 0), 0xFF0000u);
 
   ASSERT_EQ(SaveImageObject(1, Path(L"shot.BMP").c_str()), 1);
-  ASSERT_EQ(SaveImageObject(1, Path(L"shot.JPEG").c_str(), IMAGE_FORMAT_JPEG, 10), 1);
+  ASSERT_EQ(SaveImageObject(1, Path(L"shot.JPEG").c_str(), IMAGE_FORMAT_JPEG, 100), 1);
   ASSERT_EQ(SaveImageObject(1, Path(L"shot.PNG").c_str(), IMAGE_FORMAT_PNG), 1);
 
   const Bytes bmp = ReadWholeFileBytes(Path(L"shot.BMP"));
@@ -113,8 +113,8 @@ TEST_F(ImageSavingTest, RowImageIsWrittenToTheSameFilesAsADisplayImage) {
     StopDrawing();
     for (const ImageFormatTag tag : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_PNG}) {
       SCOPED_TRACE(tag);
-      ASSERT_EQ(SaveImageObject(1, Path(L"display.img").c_str(), tag, 8), 1);
-      ASSERT_EQ(SaveImageObject(2, Path(L"rows.img").c_str(), tag, 8), 1);
+      ASSERT_EQ(SaveImageObject(1, Path(L"display.img").c_str(), tag, 80), 1);
+      ASSERT_EQ(SaveImageObject(2, Path(L"rows.img").c_str(), tag, 80), 1);
       const Bytes display = ReadWholeFileBytes(Path(L"display.img"));
       EXPECT_GT(display.size(), 100u);
       EXPECT_EQ(ReadWholeFileBytes(Path(L"rows.img")), display);

@@ -12,6 +12,7 @@
 
 #include "../common/image_files.h"
 #include "app/screenshots.h"
+#include "app/shot_clipboard.h"
 #include "app/settings_window.h"
 #include "app/shot_names.h"
 #include "embedded_icons.h"
@@ -63,6 +64,15 @@ class ShotFolder {
   std::wstring path_;
 };
 
+// The first luminance quantisation value of a JPEG file (16 in the standard table, scaled by
+// libjpeg's quality: 5 at 85, 53 at 15, 160 at 5, 1 at 100); 0 if none.
+int FirstLuminanceQuantValue(const Bytes& file) {
+  for (const JpegSegment& segment : JpegSegments(file))
+    if (segment.marker == 0xDB && segment.payload.size() > 2 && (segment.payload[0] & 15) == 0)
+      return (segment.payload[0] >> 4) ? (segment.payload[1] << 8 | segment.payload[2]) : segment.payload[1];
+  return 0;
+}
+
 // The first frame marker of a JPEG file (0xC0 baseline, 0xC1 extended sequential), 0 if none.
 int JpegFrameMarker(const Bytes& file) {
   for (const JpegSegment& segment : JpegSegments(file))
@@ -108,13 +118,13 @@ TEST_F(ScreenshotsBeforeEncoders, DISABLED_AloneInItsProcess_SaveLastGrab_Regist
   ASSERT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
   ShotFolder folder;
   ASSERT_NE(GrabScreenRect(0, 0, 40, 30), 0);
-  EXPECT_NE(SaveLastGrab(folder.text() + L"a.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
+  EXPECT_NE(SaveLastGrab(folder.text() + L"a.JPEG", imaging::IMAGE_FORMAT_JPEG, 80), 0);
   EXPECT_NE(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_JPEG), nullptr);
   EXPECT_EQ(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
   EXPECT_NE(SaveLastGrab(folder.text() + L"a.PNG", imaging::IMAGE_FORMAT_PNG, 8), 0);
   EXPECT_NE(imaging::FindImageEncoder(imaging::IMAGE_FORMAT_PNG), nullptr);
   EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);
-  EXPECT_NE(SaveLastGrab(folder.text() + L"b.JPEG", imaging::IMAGE_FORMAT_JPEG, 8), 0);
+  EXPECT_NE(SaveLastGrab(folder.text() + L"b.JPEG", imaging::IMAGE_FORMAT_JPEG, 80), 0);
   EXPECT_EQ(imaging::RegisteredImageEncoderCount(), 2);  // registered once
 }
 
@@ -211,13 +221,13 @@ TEST_F(ScreenshotsTest, SaveLastGrab_WritesTheGrabInEachFormat) {
     int quality;
     imaging::ImageFormatTag written_as;
     double mean_error;  // over all channels
-    int frame;          // JPEG: 0xC0 baseline, 0xC1 extended sequential
+    int frame;          // JPEG: 0xC0 baseline at every quality
   } cases[] = {
       {L"a.BMP", imaging::IMAGE_FORMAT_BMP, 7, imaging::IMAGE_FORMAT_BMP, 0, 0},
       {L"b.PNG", imaging::IMAGE_FORMAT_PNG, 1, imaging::IMAGE_FORMAT_PNG, 0, 0},
-      {L"c.JPEG", imaging::IMAGE_FORMAT_JPEG, 8, imaging::IMAGE_FORMAT_JPEG, 4, 0xC0},
-      {L"d.JPEG", imaging::IMAGE_FORMAT_JPEG, 10, imaging::IMAGE_FORMAT_JPEG, 2, 0xC0},
-      {L"e.JPEG", imaging::IMAGE_FORMAT_JPEG, 1, imaging::IMAGE_FORMAT_JPEG, 40, 0xC1},
+      {L"c.JPEG", imaging::IMAGE_FORMAT_JPEG, 80, imaging::IMAGE_FORMAT_JPEG, 4, 0xC0},
+      {L"d.JPEG", imaging::IMAGE_FORMAT_JPEG, 100, imaging::IMAGE_FORMAT_JPEG, 2, 0xC0},
+      {L"e.JPEG", imaging::IMAGE_FORMAT_JPEG, 1, imaging::IMAGE_FORMAT_JPEG, 40, 0xC0},
       {L"f", 0x46464954 /* "TIFF": no such encoder */, 8, imaging::IMAGE_FORMAT_BMP, 0, 0},
   };
   for (const auto& c : cases) {
@@ -232,7 +242,7 @@ TEST_F(ScreenshotsTest, SaveLastGrab_WritesTheGrabInEachFormat) {
     } else {
       EXPECT_LE(MeanChannelDifference(read, grabbed), c.mean_error);
       EXPECT_EQ(JpegFrameMarker(file), c.frame);
-      // Exactly what the encoder makes of these pixels at this quality level.
+      // Exactly what the encoder makes of these pixels at this quality.
       const RowBuffer rows = MakeRows(grabbed);
       const std::wstring reference = folder.text() + L"reference.jpg";
       ASSERT_EQ(imaging::JpegEncodeFile(reference.c_str(), rows.rows(), rows.width, rows.height, rows.stride,
@@ -432,9 +442,16 @@ class ScreenshotCommandsTest : public ScreenshotsTest {
   void SetUp() override {
     BuildSettingsWindow();
     ASSERT_NE(runtime::WindowObjectHandle(SETTINGS_WINDOW), 0);
+    // Window 0's clipboard messages go where the program's own hook sends them.
+    runtime::SetWindowHook([](std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,
+                              std::intptr_t) -> std::intptr_t {
+      std::intptr_t answer = 0;
+      return HandleShotClipboardMessage(window, message, wparam, &answer) ? answer : runtime::HOOK_PASS_ON;
+    });
   }
   void TearDown() override {
     runtime::CloseWindowObject(SETTINGS_WINDOW);
+    runtime::SetWindowHook(nullptr);
     ScreenshotsTest::TearDown();
   }
   // Selects option GADGET_BMP, GADGET_JPEG or GADGET_PNG (0: none), sets the folder box and the spin.
@@ -552,8 +569,8 @@ TEST_F(ScreenshotCommandsTest, AFolderThatDoesNotExist_GivesNoFile) {
 TEST_F(ScreenshotCommandsTest, JpegQualityComesFromTheSpin) {
   const struct {
     int spin;
-    int frame;
-  } cases[] = {{85, 0xC0}, {15, 0xC1}, {100, 0xC0}, {5, 0xC1}};
+    int firstLuminanceValue;  // the quality as libjpeg scales its tables, not the tenth of it
+  } cases[] = {{85, 5}, {80, 6}, {15, 53}, {100, 1}, {5, 160}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spin);
     ShotFolder folder;
@@ -562,7 +579,124 @@ TEST_F(ScreenshotCommandsTest, JpegQualityComesFromTheSpin) {
     ShootWholeScreen();
     const std::vector<std::wstring> files = folder.Files();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(JpegFrameMarker(folder.Read(files[0])), c.frame);
+    const Bytes file = folder.Read(files[0]);
+    EXPECT_EQ(JpegFrameMarker(file), 0xC0);
+    EXPECT_EQ(FirstLuminanceQuantValue(file), c.firstLuminanceValue);
+  }
+}
+
+// The clipboard helper's exit code; the messages of this thread (window 0 renders the PNG
+// when the helper asks for it) are handled while it runs.
+int RunClipboardReader(const std::wstring& arguments) {
+  const HANDLE process = StartWindowsProgram(HelperProgramPath("clipboard_reader.exe"), arguments);
+  if (!process) return -1;
+  const bool ended = PumpMessagesUntil([process] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 30000);
+  DWORD code = 1;
+  if (!ended) TerminateProcess(process, 1);
+  else GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return ended ? static_cast<int>(code) : -1;
+}
+
+// What another program finds on the clipboard: CF_DIB as a picture, "PNG" as its bytes,
+// and the text, each read by a process of its own (clipboard_reader).
+struct ClipboardSeen {
+  bool read = false;
+  Picture dib;
+  std::string dibHeader;  // "WIDTHxHEIGHTxBITS"
+  Bytes png;
+  std::wstring text;
+};
+ClipboardSeen ReadClipboardFromAnotherProgram() {
+  ClipboardSeen seen;
+  wchar_t folder[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring out = std::wstring(folder) + L"ekranix-clipboard-seen";
+  for (const wchar_t* suffix : {L".bmp", L".png", L".txt", L".head"}) DeleteFileW((out + suffix).c_str());
+  if (RunClipboardReader(L"read \"" + out + L"\"") != 0) return seen;
+  seen.read = true;
+  const Bytes bmp = ReadWholeFileBytes(out + L".bmp");
+  if (!bmp.empty()) seen.dib = DecodeAny(imaging::IMAGE_FORMAT_BMP, bmp);
+  const Bytes head = ReadWholeFileBytes(out + L".head");
+  seen.dibHeader.assign(head.begin(), head.end());
+  seen.png = ReadWholeFileBytes(out + L".png");
+  const Bytes text = ReadWholeFileBytes(out + L".txt");
+  seen.text.assign(reinterpret_cast<const wchar_t*>(text.data()), text.size() / sizeof(wchar_t));
+  for (const wchar_t* suffix : {L".bmp", L".png", L".txt", L".head"}) DeleteFileW((out + suffix).c_str());
+  return seen;
+}
+bool PutTextOnClipboardFromAnotherProgram(const std::wstring& text) {
+  return RunClipboardReader(L"puttext " + text) == 0;
+}
+
+// Both shots with the box ticked: another program reads CF_DIB, 24 bits, with the file's
+// pixels, and "PNG" rendered on request with the same pixels. The box unticked: the text
+// that was there stays. Into a missing folder: the picture is there all the same.
+TEST_F(ScreenshotCommandsTest, TickedClipboardBox_PutsEachShotOnTheClipboard_UntickedLeavesItAlone) {
+  const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
+  ASSERT_EQ(GetForegroundWindow(), shown.handle());
+  const struct {
+    const char* what;
+    void (*shoot)();
+    int option;
+  } shots[] = {{"whole screen, BMP", ShootWholeScreen, GADGET_BMP},
+               {"active window, PNG", ShootActiveWindow, GADGET_PNG},
+               {"active window, JPEG", ShootActiveWindow, GADGET_JPEG}};
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(shot.what);
+    ASSERT_TRUE(PutTextOnClipboardFromAnotherProgram(L"before"));
+    ShotFolder folder;
+    SetGadgets(shot.option, folder.text(), 85);
+    runtime::WriteGadgetState(GADGET_CLIPBOARD, 1);
+    shot.shoot();
+    const std::vector<std::wstring> files = folder.Files();
+    ASSERT_EQ(files.size(), 1u);
+    const ClipboardSeen seen = ReadClipboardFromAnotherProgram();
+    ASSERT_TRUE(seen.read);
+    EXPECT_TRUE(seen.text.empty()) << "the shot replaced the text";
+    if (shot.shoot == ShootWholeScreen)
+      EXPECT_EQ(seen.dibHeader, std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                                    std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "x24");
+    else
+      EXPECT_EQ(seen.dibHeader, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (shot.option == GADGET_JPEG) {
+      // The JPEG is lossy; the clipboard holds the window's own pixels.
+      EXPECT_EQ(LargestChannelDifference(seen.dib, shown.picture()), 0);
+    } else {
+      const Picture file = DecodeAny(shot.option == GADGET_BMP ? imaging::IMAGE_FORMAT_BMP : imaging::IMAGE_FORMAT_PNG,
+                                     folder.Read(files[0]));
+      EXPECT_EQ(LargestChannelDifference(seen.dib, file), 0) << "the clipboard's pixels are the file's";
+    }
+    ASSERT_FALSE(seen.png.empty()) << "no PNG rendered on request";
+    EXPECT_EQ(LargestChannelDifference(DecodeAny(imaging::IMAGE_FORMAT_PNG, seen.png), seen.dib), 0);
+  }
+
+  {
+    SCOPED_TRACE("box unticked");
+    ASSERT_TRUE(PutTextOnClipboardFromAnotherProgram(L"kept"));
+    ShotFolder folder;
+    SetGadgets(GADGET_BMP, folder.text(), 85);
+    runtime::WriteGadgetState(GADGET_CLIPBOARD, 0);
+    ShootWholeScreen();
+    ShootActiveWindow();
+    EXPECT_EQ(folder.Files().size(), 2u);
+    const ClipboardSeen seen = ReadClipboardFromAnotherProgram();
+    ASSERT_TRUE(seen.read);
+    EXPECT_EQ(seen.text, L"kept");
+    EXPECT_TRUE(seen.dibHeader.empty()) << "a picture came onto the clipboard: " << seen.dibHeader;
+  }
+
+  {
+    SCOPED_TRACE("a missing folder");
+    ASSERT_TRUE(PutTextOnClipboardFromAnotherProgram(L"before"));
+    ShotFolder folder;
+    SetGadgets(GADGET_BMP, folder.text() + L"missing\\", 85);
+    runtime::WriteGadgetState(GADGET_CLIPBOARD, 1);
+    ShootActiveWindow();
+    EXPECT_TRUE(folder.Files().empty());
+    const ClipboardSeen seen = ReadClipboardFromAnotherProgram();
+    ASSERT_TRUE(seen.read);
+    EXPECT_EQ(LargestChannelDifference(seen.dib, shown.picture()), 0);
   }
 }
 

@@ -93,7 +93,7 @@ TEST_F(SettingsFileWinTest, FirstStart_CreatesTheEmptyFileAndTheFirstSaveFillsIt
   CurrentSettings().PathEkran = L"C:\\\x0421\x043D\x0438\x043C\x043A\x0438\\";
   EXPECT_TRUE(SaveSettings());
   EXPECT_EQ(ReadFileBytes(path_), "PathEkran = C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\r\nEkranType = 0\r\nJPGPAK = 85\r\n"
-                              "AutoRunState = 0\r\nStyleMenu = 3\r\nIconState = 1\r\nSaveCount = 1\r\n");
+                              "AutoRunState = 0\r\nStyleMenu = 3\r\nIconState = 1\r\nClipboardState = 1\r\nSaveCount = 1\r\n");
 }
 
 // A folder whose name fits Windows-1251 is stored as it is in an 8-bit file; one with

@@ -6,8 +6,11 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,9 +129,9 @@ class SettingsWindowTest : public ::testing::Test {
     std::vector<SeenEvent> events;
     const bool reached = CollectEventsUntil(done, &events);
     for (const SeenEvent& event : events)
-      if (event.kind == EVENT_GADGET) RunSettingsGadgetAction(event.object);
+      if (event.kind == EVENT_GADGET) RunSettingsGadgetAction(event.object, event.type);
     for (const SeenEvent& event : EventsUntilMarker(window_))
-      if (event.kind == EVENT_GADGET) RunSettingsGadgetAction(event.object);
+      if (event.kind == EVENT_GADGET) RunSettingsGadgetAction(event.object, event.type);
     return reached;
   }
   bool ClickGadgetAndRunActions(int number, int dx = 0, int dy = 0) {
@@ -152,7 +155,7 @@ TEST_F(SettingsWindowTest, WindowIsHiddenCentredFixedAndHasItsTitleAndClientSize
   EXPECT_FALSE(IsWindowVisible(window_));
   RECT client{};
   GetClientRect(window_, &client);
-  EXPECT_EQ(client.right, 383);
+  EXPECT_GE(client.right, 383) << "wider where a text needs it";
   EXPECT_EQ(client.bottom, 276);
   const LONG style = GetWindowLongW(window_, GWL_STYLE);
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
@@ -164,12 +167,20 @@ TEST_F(SettingsWindowTest, WindowIsHiddenCentredFixedAndHasItsTitleAndClientSize
   EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
 }
 
+// What Wine's fonts need more room for at 96 DPI, or move: labels 0, 7, 10 and 12, option
+// 4, check boxes 16 and 9 grow; the spin (8) and the key names (11, 13) move right.
+constexpr int kMovedInWinesFonts[] = {0, 4, 7, 8, 9, 10, 11, 12, 13, 16};
+
+int TextWidthIn(HWND control);
+
 TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi) {
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   ASSERT_EQ(dpi, 96) << "the table is for 96 DPI";
   const DWORD kNone = ~0u;
+  RECT client{};
+  GetClientRect(window_, &client);
   const ExpectedGadget expected[] = {
       {0, L"Static", kNone, L"Папка для снимков", 15, 15, 105, 15},
       {1, L"Edit", kNone, L"", 15, 30, 325, 20},
@@ -180,18 +191,19 @@ TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi)
       {6, L"Button", BS_AUTORADIOBUTTON, L"PNG", 30, 130, 110, 15},
       {7, L"Static", kNone, L"Степень сжатия", 170, 110, 90, 15},
       {8, L"Edit", kNone, L"", 265, 105, 30, 20},  // the spin's box; its arrows follow it
+      {16, L"Button", BS_AUTOCHECKBOX, L"Копировать снимок в буфер обмена", 25, 230, 215, 15},
       {9, L"Button", BS_AUTOCHECKBOX, L"Добавить программу в автозагрузку", 25, 250, 215, 15},
       {10, L"Static", kNone, L"Горячая клавиша для снимка всего экрана —", 10, 170, 240, 15},
       {11, L"Static", kNone, L"PrintScreen", 265, 170, 100, 15},
       {12, L"Static", kNone, L"Горячая клавиша для снимка активного окна —", 10, 195, 245, 15},
       {13, L"Static", kNone, L"Ctrl + PrintScreen", 265, 195, 115, 15},
   };
-  // The children in creation order, which is the Tab order: gadgets 0 to 13, the spin's
-  // arrows right after its box.
+  // The children in creation order, which is the Tab order: gadgets 0 to 13 with the
+  // clipboard box before the autostart box, the spin's arrows right after its box.
   std::vector<HWND> children;
   for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     children.push_back(child);
-  ASSERT_EQ(children.size(), 15u);
+  ASSERT_EQ(children.size(), 16u);
   size_t index = 0;
   for (const ExpectedGadget& e : expected) {
     SCOPED_TRACE("gadget " + std::to_string(e.number));
@@ -203,10 +215,24 @@ TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi)
     }
     EXPECT_EQ(WindowText(control), e.text);
     const RECT rect = ChildRectIn(window_, control);
-    EXPECT_EQ(rect.left, e.x);
+    // As planned where the texts fit. In Wine's fonts labels 0, 7, 10 and 12, option 4 and
+    // check boxes 9 and 16 need more and are wider; the spin and the key names, right of
+    // them on their rows, stand further right.
+    const bool moved = std::find(std::begin(kMovedInWinesFonts), std::end(kMovedInWinesFonts), e.number) !=
+                       std::end(kMovedInWinesFonts);
+    if (moved) {
+      EXPECT_GE(rect.left, e.x);
+      EXPECT_GT(rect.right, e.x + e.width) << "grown or moved";
+      EXPECT_LE(rect.right, client.right);
+    } else {
+      EXPECT_EQ(rect.left, e.x);
+      EXPECT_EQ(rect.right - rect.left, e.width);
+    }
     EXPECT_EQ(rect.top, e.y);
-    EXPECT_EQ(rect.right - rect.left, e.width);
     EXPECT_EQ(rect.bottom - rect.top, e.height);
+    if (ClassOf(control) == L"Static") {
+      EXPECT_LE(TextWidthIn(control), rect.right - rect.left) << "its text is cut";
+    }
     if (e.number == 8) {
       const HWND arrows = children[index++];
       EXPECT_EQ(ClassOf(arrows), UPDOWN_CLASSW);
@@ -216,7 +242,7 @@ TEST_F(SettingsWindowTest, GadgetsHaveTheirKindsTextsAndClientRectanglesAt96Dpi)
       EXPECT_EQ(minimum, 1);
       EXPECT_EQ(maximum, 100);
       const RECT arrows_rect = ChildRectIn(window_, arrows);
-      EXPECT_EQ(arrows_rect.left, 295);
+      EXPECT_EQ(arrows_rect.left, rect.right);
       EXPECT_EQ(arrows_rect.top, 105);
       EXPECT_EQ(arrows_rect.right - arrows_rect.left, 10);
       EXPECT_EQ(arrows_rect.bottom - arrows_rect.top, 20);
@@ -333,6 +359,62 @@ TEST_F(SettingsWindowTest, ArrowClickChangesTheNumberInTheBoxByOneWithinOneToHun
   }
 }
 
+// Typing into the quality box with real keys: the arrows go on from the typed number, the
+// typed value counts when the box loses the focus (held in 1 to 100; no number puts the
+// position back) and at the close, while the box still has the focus.
+TEST_F(SettingsWindowTest, TypedQualityCountsWhenTheBoxLosesTheFocusAndAtTheClose_AndTheArrowsGoOnFromIt) {
+  CurrentSettings().EkranType = 1;
+  CurrentSettings().JPGPAK = 85;
+  FillSettingsWindow();
+  Show();
+  const HWND box = Gadget(GADGET_QUALITY);
+  const HWND arrows = GetWindow(box, GW_HWNDNEXT);
+  const auto type_into_box = [&](const std::string& text) {
+    ASSERT_TRUE(ClickScreen(ScreenPointIn(box)));
+    ASSERT_TRUE(PumpMessagesUntil([box] { return GetFocus() == box; }, 10000)) << "the box has no focus";
+    ASSERT_TRUE(PressKeys({VK_END}));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(PressKeys({VK_BACK}));
+    for (const char c : text) ASSERT_TRUE(PressKeys({static_cast<WORD>(std::toupper(static_cast<unsigned char>(c)))}));
+    const std::wstring wanted = WideFromText(text);
+    ASSERT_TRUE(RunActionsUntil([&](const SeenEvent&) { return WindowText(box) == wanted; }) ||
+                WindowText(box) == wanted)
+        << "the box shows " << TextFromWide(WindowText(box));
+  };
+  const auto leave_box = [&] {
+    ASSERT_TRUE(ClickScreen(ScreenPointIn(Gadget(GADGET_FOLDER))));
+    RunActionsUntil([](const SeenEvent& e) { return e.kind == EVENT_GADGET && e.object == GADGET_QUALITY && e.type == EN_KILLFOCUS; });
+  };
+
+  type_into_box("40");
+  EXPECT_EQ(ReadGadgetState(GADGET_QUALITY), 40) << "the arrows' position follows the typing";
+  ASSERT_TRUE(ClickScreen(ScreenPointIn(arrows, 0, -5)));
+  ASSERT_TRUE(RunActionsUntil(
+      [](const SeenEvent& e) { return e.kind == EVENT_GADGET && e.object == GADGET_QUALITY && e.type == 1; }));
+  EXPECT_EQ(ReadGadgetState(GADGET_QUALITY), 41);
+  EXPECT_EQ(WindowText(box), L"41");
+
+  const struct {
+    const char* typed;
+    int kept;
+  } cases[] = {{"57", 57}, {"250", 100}, {"0", 1}, {"abc", 1}, {"", 1}, {"7", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    type_into_box(c.typed);
+    leave_box();
+    EXPECT_EQ(ReadGadgetState(GADGET_QUALITY), c.kept);
+    EXPECT_EQ(WindowText(box), std::to_wstring(c.kept)) << "the box shows the value kept";
+  }
+
+  // Closed while the box has the focus: what it shows is stored.
+  type_into_box("33");
+  StoreSettingsFromWindow();
+  EXPECT_EQ(CurrentSettings().JPGPAK, 33);
+  EXPECT_NE(ReadFileBytes(IniPath()).find("JPGPAK = 33\r\n"), std::string::npos);
+  // The save count starts again for the tests after this one: no file, nothing saved.
+  DeleteFileW(IniPath().c_str());
+  LoadSettings();
+}
+
 // On a second thread: waits for the folder browser of the test's thread and presses one of
 // its buttons; ends the browser's modal loop when nothing comes, so the test fails rather
 // than hangs.
@@ -447,13 +529,13 @@ TEST_F(SettingsWindowTest, FolderOfAnyNameChosenInTheBrowser_ReceivesTheShots_In
   ekranix::imaging::FreeAllImageObjects();
 }
 
-TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides) {
+TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSevenKeysInOrderAndHides) {
   FillSettingsWindow();
   Show();
   WriteGadgetText(1, "E:\\Shots");  // no final backslash: stored as typed
   WriteGadgetState(6, 1);
   WriteGadgetState(8, 42);
-  WriteGadgetText(8, "7");          // the box's text is not what is stored
+  WriteGadgetText(8, "42");
   CurrentSettings().StyleMenu = 5;
   CurrentSettings().IconState = 0;
   StoreSettingsFromWindow();
@@ -465,7 +547,7 @@ TEST_F(SettingsWindowTest, ClosingStoresTheGadgetsSavesTheSixKeysInOrderAndHides
   EXPECT_FALSE(IsWindowVisible(window_));
   EXPECT_EQ(ReadFileBytes(IniPath()),
             "PathEkran = E:\\Shots\r\nEkranType = 2\r\nJPGPAK = 42\r\nAutoRunState = 0\r\nStyleMenu = 5\r\n"
-            "IconState = 0\r\nSaveCount = 1\r\n");
+            "IconState = 0\r\nClipboardState = 1\r\nSaveCount = 1\r\n");
 
   // With no option selected the format stays as stored.
   for (const int option : {4, 5, 6}) WriteGadgetState(option, 0);
@@ -648,9 +730,15 @@ TEST_F(SettingsWindowTest, AKeyThatCannotBeHad_GetsItsNoteUnderTheKeyLabels_AndO
       EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
                 reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
       EXPECT_LE(TextWidthIn(control), rect.right - rect.left);
-      // Between the key labels and the autostart box, on none of them.
+      // Between the key labels and the clipboard box, on none of them; the two boxes and the
+      // window's bottom moved down for the notes.
       EXPECT_GE(rect.top, ChildRectIn(window_, Gadget(13)).bottom);
-      EXPECT_LE(rect.bottom, ChildRectIn(window_, Gadget(GADGET_AUTOSTART)).top);
+      EXPECT_LE(rect.bottom, ChildRectIn(window_, Gadget(GADGET_CLIPBOARD)).top);
+      EXPECT_LE(ChildRectIn(window_, Gadget(GADGET_CLIPBOARD)).bottom, ChildRectIn(window_, Gadget(GADGET_AUTOSTART)).top);
+      RECT client{};
+      GetClientRect(window_, &client);
+      EXPECT_LE(ChildRectIn(window_, Gadget(GADGET_AUTOSTART)).bottom, client.bottom);
+      EXPECT_EQ(client.bottom, 276 + 30);
     }
   }
 }

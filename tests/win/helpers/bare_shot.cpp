@@ -1,7 +1,7 @@
 // bare_shot FORMAT FOLDER [VK]: the benchmark's yardstick. Takes a whole-screen shot on each
 // press of the key VK (default 44, PrintScreen) the way Ekranix.exe does (a display device context, a compatible bitmap,
 // BitBlt, GetDIBits to 24-bit bottom-up rows) and writes FOLDER\HH_MM_SS.EXT with the same
-// library calls and settings (BMP by hand; libjpeg quality 80; libpng filter none, level 9),
+// library calls and settings (BMP by hand; libjpeg quality 85, the default setting; libpng filter none, level 9),
 // with none of the program's layers in between. FORMAT is bmp, jpeg or png. Ends on WM_CLOSE
 // to its hidden window of class EkranixBareShot.
 #include <windows.h>
@@ -48,7 +48,7 @@ void WriteJpeg(std::FILE* file, const unsigned char* rows, int width, int height
   codec.input_components = 3;
   codec.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&codec);
-  jpeg_set_quality(&codec, 80, FALSE);
+  jpeg_set_quality(&codec, 85, FALSE);
   jpeg_start_compress(&codec, TRUE);
   for (int y = height - 1; y >= 0; --y) {
     JSAMPROW row = const_cast<unsigned char*>(rows + static_cast<size_t>(y) * stride);
