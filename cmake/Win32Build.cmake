@@ -78,23 +78,26 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/ekranix.rc PROPERTIES 
   "${version_dir}/ekranix_version.h;${version_dir}/ekranix.manifest;${CMAKE_SOURCE_DIR}/resources/camera.ico")
 target_link_options(Ekranix PRIVATE -s)
 
-# One Wine session for the whole test run; Windows tests take turns on its display.
-set(session ${CMAKE_BINARY_DIR}/wine)
-add_test(NAME wine.session.start COMMAND ${EKRANIX_HARNESS}/wine-session start ${session})
-add_test(NAME wine.session.stop COMMAND ${EKRANIX_HARNESS}/wine-session stop ${session})
-set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
-set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+# Every Windows test runs in a Wine session of its own, made and ended around it by wine-run:
+# its own Xvfb display and its own prefix, a copy of one template prefix that the run makes
+# first (or finds up to date). The tests run side by side.
+set(wine_template ${CMAKE_BINARY_DIR}/wine-template)
+add_test(NAME wine.template COMMAND ${EKRANIX_HARNESS}/wine-session template ${wine_template})
+set_tests_properties(wine.template PROPERTIES FIXTURES_SETUP wine_template TIMEOUT 180)
 set(wine_test_environment
-  "EKRANIX_SESSION=${session}"
+  "EKRANIX_SESSION="
+  "EKRANIX_TEMPLATE=${wine_template}"
+  "EKRANIX_SCRATCH=${CMAKE_BINARY_DIR}/sessions"
   "EKRANIX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "EKRANIX_BINARY_DIR=${CMAKE_BINARY_DIR}"
   "EKRANIX_HARNESS=${EKRANIX_HARNESS}"
   "EKRANIX_EXE=${CMAKE_BINARY_DIR}/Ekranix.exe"
   "EKRANIX_DRIVER=${CMAKE_BINARY_DIR}/helpers/ekdriver.exe")
+# ekranix_wine_test(NAME COMMAND...): COMMAND run by wine-run in a session of its own.
 function(ekranix_wine_test name)
   add_test(NAME ${name} COMMAND ${EKRANIX_HARNESS}/wine-run ${ARGN})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine_display
-    TIMEOUT 300 ENVIRONMENT "${wine_test_environment}")
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_template TIMEOUT 300
+    ENVIRONMENT "${wine_test_environment}")
 endfunction()
 
 # Code shared by the Windows tests and the helper programs.
@@ -134,28 +137,27 @@ foreach(source IN LISTS win_tests)
   if(helper_targets)
     add_dependencies(${target} ${helper_targets})
   endif()
-  # Cases named ..._InItsOwnSession run in a Wine session of their own, made and ended by
-  # wine-run; the others share the run's session. They are those that open Wine's file
-  # browser, after which later input can end the session's shell and the programs on it,
-  # and those of its folder browser, which on a busy machine late in a shared session may
-  # never reach its folder.
+  # A case named ..._InItsOwnSession is a test of its own, in a session of its own; the
+  # other cases of the file share one. They are those that open Wine's file browser, after
+  # which later input can end the session's shell and the programs on it, and those of its
+  # folder browser.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
-  string(FIND "${text}" "_InItsOwnSession)" own_session)
+  set(case_pattern "TEST(_F)?\\([ \t\r\n]*([A-Za-z0-9_]+),[ \t\r\n]*([A-Za-z0-9_]+)_InItsOwnSession\\)")
+  string(REGEX MATCHALL "${case_pattern}" own_cases "${text}")
   # Each run writes its report, which wine-run reads when Wine itself fails at the end.
   set(report --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/reports/${name})
-  if(own_session EQUAL -1)
-    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}> ${report}.xml)
-  else()
+  if(own_cases)
     ekranix_wine_test(${name} wine $<TARGET_FILE:${target}> --gtest_filter=-*_InItsOwnSession ${report}.xml)
-    add_test(NAME ${name}.own_session
-             COMMAND ${EKRANIX_HARNESS}/wine-run wine $<TARGET_FILE:${target}> --gtest_filter=*_InItsOwnSession
-                     ${report}.own_session.xml)
-    set(own_environment ${wine_test_environment})
-    list(FILTER own_environment EXCLUDE REGEX "^EKRANIX_SESSION=")
-    set_tests_properties(${name}.own_session PROPERTIES TIMEOUT 300
-      ENVIRONMENT "${own_environment};EKRANIX_SESSION=")
+  else()
+    ekranix_wine_test(${name} wine $<TARGET_FILE:${target}> ${report}.xml)
   endif()
+  foreach(case IN LISTS own_cases)
+    string(REGEX REPLACE "${case_pattern}" "\\2.\\3" case ${case})
+    string(REGEX REPLACE "^[^.]*\\." "" short ${case})
+    ekranix_wine_test(${name}.${short} wine $<TARGET_FILE:${target}> --gtest_filter=${case}_InItsOwnSession
+                      ${report}.${short}.xml)
+  endforeach()
 endforeach()
 
 # End-to-end scripts drive Ekranix.exe as a user does.

@@ -99,7 +99,8 @@ quiet_period() { sleep "$1"; }
 # --- The preference file ------------------------------------------------------------------
 
 # The file in the temporary folder as the program sees it (GetTempPath); the session's file
-# is put back as it was at the end, for the tests that follow.
+# is put back as it was at the end, for whatever runs next in the same session (a test has
+# a session of its own, but scripts run by hand can share one: wine-run's EKRANIX_SESSION).
 temp_folder=$(driver tempdir) || fail "no temporary folder from the driver"
 ini="$(unix_path "$temp_folder")/Ekranix v1.0.ini"
 [ -d "${ini%/*}" ] || fail "the temporary folder $temp_folder (${ini%/*}) is not there"

@@ -5,12 +5,8 @@
 # "Ekranix v1.0", the error icon, one OK button) only after its 30 seconds, and ends with
 # exit code 0 once the message is closed.
 #
-# Under Wine a desktop whose shell was ended stays without one until the session ends, so
-# this runs in a Wine session of its own (a private display and prefix), made and ended by
-# the harness around this script.
-if [ -z "${EKRANIX_OWN_SESSION:-}" ]; then
-  EKRANIX_OWN_SESSION=1 EKRANIX_SESSION="" exec "${EKRANIX_HARNESS:?}/wine-run" bash "$0" "$@"
-fi
+# Under Wine a desktop whose shell was ended stays without one until the session ends:
+# nothing else runs in this session after it (each test has a session of its own).
 . "$(dirname "$0")/lib.sh"
 
 # A program that keeps the desktop while its shell is gone.
