@@ -84,6 +84,9 @@ target_link_options(Ekranix PRIVATE -s)
 set(wine_template ${CMAKE_BINARY_DIR}/wine-template)
 add_test(NAME wine.template COMMAND ${EKRANIX_HARNESS}/wine-session template ${wine_template})
 set_tests_properties(wine.template PROPERTIES FIXTURES_SETUP wine_template TIMEOUT 180)
+# Two sessions from the template share nothing, and each ends what it started only.
+add_test(NAME wine.sessions COMMAND ${EKRANIX_HARNESS}/check-wine-sessions ${wine_template})
+set_tests_properties(wine.sessions PROPERTIES FIXTURES_REQUIRED wine_template TIMEOUT 300)
 set(wine_test_environment
   "EKRANIX_SESSION="
   "EKRANIX_TEMPLATE=${wine_template}"
