@@ -9,7 +9,7 @@
 #      exe is the built one and passes check-executable for the project's version, and the
 #      guide is UTF-8 with a BOM and CR LF line ends and names that version;
 #   4. the screenshot test (start, shots with real keys, exit) passes with the unpacked exe.
-# Runs inside the Wine session of the test run; EKRANIX_VERSION is the project's version
+# Runs inside a Wine session of its own (wine-run); EKRANIX_VERSION is the project's version
 # (1.0), EKRANIX_VERSION_QUAD its four numbers (1.0.0.0) and EKRANIX_SHOT_TEST the
 # screenshot test's script.
 set -uo pipefail

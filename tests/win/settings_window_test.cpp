@@ -463,6 +463,34 @@ class FolderBrowserDriver {
   std::thread thread_;
 };
 
+// While it lives: the folders that a folder browser of this thread is asked to select from
+// this thread itself (BFFM_SETSELECTIONW sent to it by the program, not by another thread
+// such as FolderBrowserDriver's), in their order.
+class SelectionRequests {
+ public:
+  SelectionRequests() {
+    requests_.clear();
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
+  }
+  ~SelectionRequests() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+  }
+  SelectionRequests(const SelectionRequests&) = delete;
+  SelectionRequests& operator=(const SelectionRequests&) = delete;
+  bool Hooked() const { return hook_ != nullptr; }
+  const std::vector<std::wstring>& Requests() const { return requests_; }
+
+ private:
+  static LRESULT CALLBACK Record(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && sent->message == BFFM_SETSELECTIONW && sent->wParam && sent->lParam && !InSendMessage())
+      requests_.push_back(reinterpret_cast<const wchar_t*>(sent->lParam));
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  HHOOK hook_ = nullptr;
+  static inline std::vector<std::wstring> requests_;
+};
+
 TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakesTheChoice_InItsOwnSession) {
   const std::wstring stored = TemporaryDirectory() + L"Ekranix папка";
   CreateDirectoryW(stored.c_str(), nullptr);
@@ -481,11 +509,16 @@ TEST_F(SettingsWindowTest, FolderButtonStartsTheChooserInTheStoredFolderAndTakes
     EXPECT_EQ(CurrentSettings().PathEkran, stored + L"\\");
   }
   {
-    // Accepted as it opened: the stored folder, not the box's text, was preselected.
-    FolderBrowserDriver driver(IDOK);
+    // Accepted as it opened: the stored folder, not the box's text, was preselected. The
+    // program's own request comes first; the browser is accepted once its tree shows it.
+    const SelectionRequests requests;
+    ASSERT_TRUE(requests.Hooked());
+    FolderBrowserDriver driver(IDOK, stored);
     ASSERT_TRUE(ClickGadgetAndRunActions(2));
     driver.Join();
     ASSERT_TRUE(driver.found()) << "no folder browser appeared";
+    ASSERT_FALSE(requests.Requests().empty()) << "the browser was asked to select no folder";
+    EXPECT_EQ(requests.Requests().front(), stored) << "the folder the program asked the browser to select";
     EXPECT_EQ(ReadGadgetWideText(1), stored + L"\\");
     EXPECT_EQ(CurrentSettings().PathEkran, stored + L"\\") << "the choice is stored at once";
   }
