@@ -133,7 +133,7 @@ Bytes ReadWholeFileBytes(const std::wstring& path) {
 }
 
 Picture ImportRootWindow() {
-  const std::string unix_file = "/tmp/ekranix-root-" + std::to_string(GetCurrentProcessId()) + ".png";
+  const std::string unix_file = UnixScratchPath("root") + ".png";
   if (RunUnixShell("import -window root '" + unix_file + "'") != 0) return Picture();
   const std::wstring path = WinePathFromUnix(unix_file);
   const Picture picture = DecodePng(ReadWholeFileBytes(path));

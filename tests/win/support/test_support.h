@@ -15,6 +15,11 @@ std::string EnvText(const char* name);
 // A Unix path as Wine's Z: drive shows it to Windows programs.
 std::wstring WinePathFromUnix(const std::string& unix_path);
 
+// A Unix path for a file of this process's own on the Unix side, named by STEM: in the Wine
+// session's own prefix folder, since the Windows process ids of sessions side by side
+// coincide (a shared folder such as /tmp would let their files meet).
+std::string UnixScratchPath(const std::string& stem);
+
 // A program the build made (under EKRANIX_BINARY_DIR/helpers), as a Windows path.
 std::wstring HelperProgramPath(const char* name);
 

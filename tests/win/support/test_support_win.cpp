@@ -23,6 +23,12 @@ std::wstring WinePathFromUnix(const std::string& unix_path) {
   return path;
 }
 
+std::string UnixScratchPath(const std::string& stem) {
+  const std::string prefix = EnvText("WINEPREFIX");
+  const std::string folder = prefix.empty() ? std::string("/tmp") : prefix;
+  return folder + "/ekranix-" + stem + "-" + std::to_string(GetCurrentProcessId());
+}
+
 std::wstring HelperProgramPath(const char* name) {
   return WinePathFromUnix(EnvText("EKRANIX_BINARY_DIR") + "/helpers/" + name);
 }
@@ -64,11 +70,10 @@ std::string WindowsQuoted(const std::string& text) {
 
 int RunUnixShell(const std::string& command, std::string* output, DWORD timeout_ms) {
   static int serial = 0;
-  const std::string base = "/tmp/ekranix-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(++serial);
+  const std::string base = UnixScratchPath("unix") + "-" + std::to_string(++serial);
   const std::string out_file = base + ".out", status_file = base + ".status";
-  const std::string script = "(" + command + ") >" + out_file + " 2>&1; echo $? >" + status_file + ".tmp; mv " +
-                             status_file + ".tmp " + status_file;
+  const std::string script = "(" + command + ") >'" + out_file + "' 2>&1; echo $? >'" + status_file + ".tmp'; mv '" +
+                             status_file + ".tmp' '" + status_file + "'";
   std::wstring line = L"Z:\\bin\\sh -c " + WideFromUtf8(WindowsQuoted(script));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
