@@ -59,6 +59,8 @@ struct Shared {
   std::condition_variable changed;
   std::size_t nextToTake = 0;
   std::size_t written = 0;
+  std::size_t workers = 0;  // started, the writer among them
+  std::size_t ready = 0;    // of them, those that have tried to take their staging memory
   bool failed = false;
 };
 
@@ -149,6 +151,8 @@ void RunWorker(Shared& shared, bool writer) {
   auto* staging = static_cast<unsigned char*>(allocator->allocate(allocator->context, DEFLATE_DICTIONARY_SIZE));
   std::unique_lock<std::mutex> hold(shared.lock);
   if (!staging) shared.failed = true;
+  ++shared.ready;
+  shared.changed.notify_all();
   uLong adler = adler32(0, Z_NULL, 0);
   while (!shared.failed) {
     if (writer && shared.written < shared.blockCount &&
@@ -167,7 +171,9 @@ void RunWorker(Shared& shared, bool writer) {
       shared.changed.notify_all();  // the window moved on
       continue;
     }
-    if (writer && shared.written == shared.blockCount) {
+    // The trailer waits for every worker's staging memory: a helper that starts late and is
+    // refused it fails the call, which then never leaves a finished stream.
+    if (writer && shared.written == shared.blockCount && shared.ready == shared.workers) {
       hold.unlock();
       const unsigned char trailer[4] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
                                         static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
@@ -232,6 +238,7 @@ int ParallelDeflate(const ParallelDeflateJob& job) {
     } catch (...) {
       // Fewer helpers, or none: the calling thread takes what they would have.
     }
+    shared.workers = helpers.size() + 1;
     RunWorker(shared, true);
     for (std::thread& helper : helpers) helper.join();
     sent = !shared.failed;

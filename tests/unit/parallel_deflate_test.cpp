@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +186,52 @@ TEST(ParallelDeflate, RefusedMemoryAnywhereGivesZeroAndLeaksNothing) {
       EXPECT_LT(sink.stream.size(), whole.stream.size());
     }
   }
+}
+
+// A helper that starts only once the writer has written every block alone, and is then
+// refused its staging memory: the call still fails, and the stream stays unfinished.
+struct LateHelper {
+  std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> writes{0};
+  int waitForWrites = 0;  // the header and every block
+  Bytes stream;
+};
+
+void* LateHelperAllocate(void* context, std::size_t size) {
+  LateHelper& late = *static_cast<LateHelper*>(context);
+  if (std::this_thread::get_id() == late.caller || size != DEFLATE_DICTIONARY_SIZE) return std::malloc(size);
+  for (int i = 0; i < 20000 && late.writes < late.waitForWrites; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return nullptr;
+}
+
+void LateHelperRelease(void*, void* block) { std::free(block); }
+
+bool LateHelperWrite(void* context, const unsigned char* data, std::size_t size) {
+  LateHelper& late = *static_cast<LateHelper*>(context);
+  late.stream.insert(late.stream.end(), data, data + size);
+  ++late.writes;
+  return true;
+}
+
+TEST(ParallelDeflate, HelperRefusedItsMemoryAfterTheLastBlock_GivesZeroAndNoTrailer) {
+  const Bytes input = MakeInput(3 * kBlock, 4);
+  Sink whole;
+  ASSERT_EQ(Compress(input, 1, &whole), 1);
+  LateHelper late;
+  late.waitForWrites = 1 + 3;
+  const DeflateAllocator allocator{LateHelperAllocate, LateHelperRelease, &late};
+  ParallelDeflateJob job;
+  job.inputSize = input.size();
+  job.read = ReadBytes;
+  job.readContext = &input;
+  job.write = LateHelperWrite;
+  job.writeContext = &late;
+  job.workers = 2;
+  job.allocator = &allocator;
+  EXPECT_EQ(ParallelDeflate(job), 0);
+  EXPECT_GE(late.writes, late.waitForWrites) << "the helper was refused before the writer had written every block";
+  EXPECT_LT(late.stream.size(), whole.stream.size()) << "the stream was finished";
 }
 
 TEST(ParallelDeflate, RefusedWriteStopsAndGivesZero) {
