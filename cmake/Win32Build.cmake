@@ -184,9 +184,10 @@ set_property(TEST dist.unpacked APPEND PROPERTY ENVIRONMENT "EKRANIX_VERSION=${P
   "EKRANIX_VERSION_QUAD=${EKRANIX_VERSION_QUAD}"
   "EKRANIX_SHOT_TEST=${CMAKE_SOURCE_DIR}/tests/e2e/screenshots_test.sh")
 
-# The commands the README names, run as a user runs them, each making its own Wine sessions:
-# make run without a display, the scripts that make the README's pictures (against the
-# committed ones) and make bench in its short mode.
+# The commands the README names, run as a user runs them, each making its own Wine sessions
+# (copies of the template prefix, as every Windows test's are): make run without a display,
+# the scripts that make the README's pictures (against the committed ones) and make bench
+# in its short mode.
 get_filename_component(build_top ${CMAKE_BINARY_DIR}/.. ABSOLUTE)
 set(commands ${CMAKE_SOURCE_DIR}/tests/commands)
 add_test(NAME command.run COMMAND bash ${commands}/run_test.sh ${build_top})
@@ -198,7 +199,8 @@ add_test(NAME command.pictures.dpi COMMAND bash ${commands}/pictures_test.sh ${b
          dpi-pictures menu-dpi.png settings-window-144dpi.png)
 add_test(NAME command.bench COMMAND bash ${commands}/bench_test.sh ${build_top})
 set_tests_properties(command.run command.pictures.menu_styles command.pictures.settings_window
-  command.pictures.dpi command.bench PROPERTIES TIMEOUT 600 ENVIRONMENT "EKRANIX_SESSION=")
+  command.pictures.dpi command.bench PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_template
+  ENVIRONMENT "EKRANIX_SESSION=;EKRANIX_TEMPLATE=${wine_template}")
 
 # The shipped file itself: its kind, its imports, its resources, its header, its version.
 add_test(NAME build.executable COMMAND ${EKRANIX_HARNESS}/check-executable $<TARGET_FILE:Ekranix>
