@@ -1,6 +1,7 @@
 #include "integration/hook_keys.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ekranix::integration {
 
@@ -54,18 +55,20 @@ bool HookWatchRawKey(HookWatch& watch, unsigned virtual_key, bool up, unsigned m
   if (std::none_of(watch.raw.keys.begin(), watch.raw.keys.end(), hooked)) return false;
   const HookAction action = HookKeyEvent(watch.raw, virtual_key, up, modifiers_held, time, repeat_window_ms);
   if (up) return false;
-  ++watch.rawDowns;
-  if (action.post >= 0) watch.presses.push_back(action.post);
+  watch.downs.push_back(action.post);
   return true;
 }
 
 std::vector<std::int32_t> HookWatchCheck(HookWatch& watch, std::uint32_t hook_downs, bool* dead) {
   const std::uint32_t hook_seen = hook_downs - watch.hookDownsAtCheck;
-  *dead = watch.rawDowns > hook_seen;
+  *dead = watch.downs.size() > hook_seen;
   std::vector<std::int32_t> shots;
-  if (*dead) shots.swap(watch.presses);
-  watch.presses.clear();
-  watch.rawDowns = 0;
+  if (*dead) {
+    // The hook saw the first hook_seen of them and died after those.
+    const auto missed = watch.downs.end() - static_cast<std::ptrdiff_t>(watch.downs.size() - hook_seen);
+    std::copy_if(missed, watch.downs.end(), std::back_inserter(shots), [](std::int32_t id) { return id >= 0; });
+  }
+  watch.downs.clear();
   watch.hookDownsAtCheck = hook_downs;
   return shots;
 }

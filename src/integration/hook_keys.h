@@ -70,13 +70,15 @@ std::uint32_t HookRepeatWindowMs(unsigned keyboard_delay, unsigned keyboard_spee
 // long). The program also hears every key through raw input, and counts on both sides the
 // key-downs of the hooked virtual keys. While the hook lives it has seen at least every
 // key-down raw input has (more where the system leaves a swallowed key out of raw input):
-// raw input ahead of the hook means the hook is gone. Then the presses raw input saw
-// (decided as the hook decides them, by HookKeyEvent) are taken as shots all the same.
+// raw input ahead of the hook means the hook is gone. Then the presses raw input saw after
+// the hook's last one (decided as the hook decides them, by HookKeyEvent) are taken as shots
+// all the same: those before it the hook has taken already.
 struct HookWatch {
-  HookKeyboard raw;                  // the hooked keys and what raw input has seen of them
-  std::uint32_t rawDowns = 0;        // key-downs of hooked keys raw input saw since the last check
+  HookKeyboard raw;                    // the hooked keys and what raw input has seen of them
   std::uint32_t hookDownsAtCheck = 0;  // the hook's own count at the last check
-  std::vector<std::int32_t> presses;   // hotkey ids of the presses raw input saw since then
+  // One entry for each key-down of a hooked key raw input saw since the last check, in order:
+  // the hotkey id of a press, -1 for a repeat or a combination that is not ours.
+  std::vector<std::int32_t> downs;
 };
 
 // A raw key event, as HookKeyEvent takes it. True when it was a key-down of a hooked key:
@@ -86,8 +88,8 @@ bool HookWatchRawKey(HookWatch& watch, unsigned virtual_key, bool up, unsigned m
 
 // The check, with the hook's count of key-downs of hooked keys now (it only grows while one
 // hook thread runs). Returns the hotkey ids to take as shots: empty while the hook lives;
-// the presses raw input saw since the last check when the hook fell behind (and *dead is
-// set). Both counts start again from here.
+// when the hook fell behind (and *dead is set), the presses among the key-downs it missed,
+// the last ones raw input saw. Both counts start again from here.
 std::vector<std::int32_t> HookWatchCheck(HookWatch& watch, std::uint32_t hook_downs, bool* dead);
 
 // --- Modifiers from raw input ----------------------------------------------------------------

@@ -195,7 +195,14 @@ TEST(HookWatch, RawInputAheadOfTheHook_MeansTheHookIsGone_AndItsPressesAreTaken)
       {"a dead hook: Shift+PrintScreen is no shot of ours", {{kPrintScreen, false, kShift, 0}}, 0, true, {}},
       {"other keys say nothing", {{kF19, false, kNone, 0}, {kControl, false, kNone, 5}}, 0, false, {}},
       {"the hook died after one press of two", {{kPrintScreen, false, kNone, 0}, {kPrintScreen, false, kNone, 3000}},
-       1, true, {0, 0}},
+       1, true, {0}},
+      {"the hook took two presses, then died before two more: only the two it missed",
+       {{kPrintScreen, false, kNone, 0}, {kPrintScreen, true, kNone, 50}, {kPrintScreen, false, kCtrl, 150},
+        {kPrintScreen, true, kCtrl, 200}, {kPrintScreen, false, kNone, 3000}, {kPrintScreen, true, kNone, 3050},
+        {kPrintScreen, false, kCtrl, 3150}, {kPrintScreen, true, kCtrl, 3200}},
+       2, true, {0, 1}},
+      {"the hook missed a repeat only: no shot", {{kPrintScreen, false, kNone, 0}, {kPrintScreen, false, kNone, 500}},
+       1, true, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
