@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "imaging/jpeg_encoder.h"
+#include "imaging/png_encoder.h"
 #include "runtime/open_file.h"
 
 namespace ekranix::imaging {
@@ -101,6 +103,20 @@ int WriteBmpFile(const ImagePathChar* path, const BmpInfoHeader& header, const u
   const bool written = WriteAll(file, file_header, sizeof file_header) && WriteAll(file, info, sizeof info) &&
                        WriteAll(file, rows, pixel_bytes);
   return runtime::CloseWrittenFile(file, written);
+}
+
+int WriteShotRows(const ImagePathChar* path, ImageFormatTag tag, const unsigned char* rows, int width, int height,
+                  int quality) {
+  const int stride = ImageRowStride(width);
+  if (tag == IMAGE_FORMAT_JPEG) {
+    RegisterJpegEncoder();
+    return RunImageEncoder(IMAGE_FORMAT_JPEG, path, rows, width, height, stride, quality);
+  }
+  if (tag == IMAGE_FORMAT_PNG) {
+    RegisterPngEncoder();
+    return RunImageEncoder(IMAGE_FORMAT_PNG, path, rows, width, height, stride, DEFAULT_SAVE_QUALITY);
+  }
+  return WriteBmpFile(path, BmpHeaderForRows(width, height), rows);
 }
 
 }  // namespace ekranix::imaging

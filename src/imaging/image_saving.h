@@ -4,9 +4,11 @@
 //
 // The pixel buffer every writer is given: height rows of stride bytes, the bottom row of
 // the picture first; each pixel blue, green, red; stride = 3 x width rounded up to a
-// multiple of 4 (= 3 x width + width mod 4), the rest of a row is padding. A writer reads
-// nothing beyond the last row: the bits of a DIB section end there. The buffer belongs to
-// the caller and lives for the call.
+// multiple of 4 (= 3 x width + width mod 4), the rest of a row is padding. A screen grab
+// has one spare row after the last (ROW_BUFFER_SPARE_ROWS); a writer reads nothing beyond
+// the last row all the same, since the bits of another DIB section end there. The buffer
+// belongs to the caller and lives for the call; writers only read it, so several threads
+// may write one buffer at once.
 //
 // The BMP file (little-endian), a 2 x 1 picture for example (stride 8):
 //   0  "BM"        2  file size 54 + stride x height = 62   6  0 (16 bits)   8  0 (16 bits)
@@ -29,6 +31,7 @@ constexpr ImageFormatTag IMAGE_FORMAT_JPEG = 0x4745504A;  // "JPEG"
 constexpr ImageFormatTag IMAGE_FORMAT_PNG = 0x00474E50;   // "PNG"
 
 constexpr int DEFAULT_SAVE_QUALITY = 7;
+constexpr int ROW_BUFFER_SPARE_ROWS = 1;
 constexpr int ENCODER_TABLE_SIZE = 100;
 
 // Writes the buffer above to path (a runtime::FilePath's characters: UTF-16 on Windows),
@@ -77,6 +80,13 @@ BmpInfoHeader BmpHeaderForRows(int width, int height);
 // stride x height bytes of rows. Returns 1 when all of it was written and the file closed
 // cleanly, 0 otherwise; a file that failed part-way is deleted (runtime::CloseWrittenFile).
 int WriteBmpFile(const ImagePathChar* path, const BmpInfoHeader& header, const unsigned char* rows);
+
+// A screenshot's rows written as its format has it: JPEG with quality (the level 0 to 10),
+// PNG (quality not used), and BMP for every other tag, so that a shot always gives a file.
+// The encoders are registered here as needed. Non-zero when the file was written; why not
+// is in runtime::LastFileWriteError (this thread's).
+int WriteShotRows(const ImagePathChar* path, ImageFormatTag tag, const unsigned char* rows, int width, int height,
+                  int quality);
 
 // Windows: converts image (a bitmap, not an icon, not the current drawing target) into the
 // buffer with GetDIBits and writes it: tag 0 as BMP, any other tag through its encoder. A

@@ -1,4 +1,5 @@
 #include "imaging/parallel_deflate.h"
+#include "imaging/parallel_deflate_testing.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -7,7 +8,8 @@
 #include <mutex>
 #include <new>
 #include <thread>
-#include <vector>
+
+#include "runtime/background_thread.h"
 
 #include <zlib.h>
 
@@ -59,7 +61,7 @@ struct Shared {
   std::condition_variable changed;
   std::size_t nextToTake = 0;
   std::size_t written = 0;
-  std::size_t workers = 0;  // started, the writer among them
+  std::size_t workers = 1;  // the writer and the helpers given a seat in the call
   std::size_t ready = 0;    // of them, those that have tried to take their staging memory
   bool failed = false;
 };
@@ -203,7 +205,92 @@ void RunWorker(Shared& shared, bool writer) {
   if (staging) allocator->release(allocator->context, staging);
 }
 
+// The helper threads: started when a call first needs them and kept, asleep between calls,
+// for the rest of the process (a thread costs a start and its system blocks each time it
+// is made). One call at a time has them; a second caller waits for the first to end.
+struct WorkerPool {
+  std::mutex calls;  // held by the call that has the helpers
+  std::mutex lock;   // guards the rest
+  std::condition_variable wake;  // a call has seats for helpers
+  std::condition_variable left;  // a helper left a call
+  Shared* job = nullptr;
+  int seats = 0;    // helpers the call still takes
+  int working = 0;  // helpers inside the call
+  int threads = 0;  // helpers started
+};
+struct ParallelDeflateState {
+  WorkerPool* pool = nullptr;  // made once, never freed: its threads outlive every caller
+  std::once_flag made;
+};
+ParallelDeflateState state;
+
+// A helper's stack: zlib's deflate and the readers use a few KiB of it.
+constexpr std::size_t kHelperStack = 128 * 1024;
+
+void RunHelper(void* context) {
+  auto& pool = *static_cast<WorkerPool*>(context);
+  std::unique_lock<std::mutex> hold(pool.lock);
+  for (;;) {
+    pool.wake.wait(hold, [&] { return pool.seats > 0; });
+    --pool.seats;
+    ++pool.working;
+    Shared* job = pool.job;
+    hold.unlock();
+    RunWorker(*job, false);
+    hold.lock();
+    --pool.working;
+    pool.left.notify_all();
+  }
+}
+
+// Helpers for one call: up to `wanted` of them run RunWorker beside the caller. The caller
+// does not wait for them to start (their blocks are taken by whoever comes first), only its
+// trailer waits until each seated helper has tried to take its staging memory, so that a
+// helper refused it fails the call before the stream is finished.
+class HelpersForCall {
+ public:
+  HelpersForCall(Shared& shared, int wanted) : calls_(Pool().calls) {
+    WorkerPool& pool = Pool();
+    StartDeflateHelpers(wanted);
+    std::lock_guard<std::mutex> hold(pool.lock);
+    pool.job = &shared;
+    pool.seats = std::max(0, std::min(wanted, pool.threads));
+    shared.workers = 1 + static_cast<std::size_t>(pool.seats);  // published to the helpers with pool.job
+    pool.wake.notify_all();
+  }
+  // Every helper that came has left the call: its shared record may end.
+  ~HelpersForCall() {
+    WorkerPool& pool = Pool();
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.seats = 0;
+    pool.left.wait(hold, [&] { return pool.working == 0; });
+    pool.job = nullptr;
+  }
+  HelpersForCall(const HelpersForCall&) = delete;
+  HelpersForCall& operator=(const HelpersForCall&) = delete;
+
+  static WorkerPool& Pool() {
+    std::call_once(state.made, [] { state.pool = new WorkerPool; });
+    return *state.pool;
+  }
+
+ private:
+  std::lock_guard<std::mutex> calls_;
+};
+
 }  // namespace
+
+void StartDeflateHelpers(int count) {
+  WorkerPool& pool = HelpersForCall::Pool();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  while (pool.threads < count && runtime::StartBackgroundThread(RunHelper, &pool, kHelperStack)) ++pool.threads;
+}
+
+int StartedDeflateHelpers() {
+  WorkerPool& pool = HelpersForCall::Pool();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  return pool.threads;
+}
 
 std::size_t DeflateBlockCount(std::size_t input_size) {
   return input_size == 0 ? 1 : (input_size - 1) / DEFLATE_BLOCK_SIZE + 1;
@@ -231,16 +318,10 @@ int ParallelDeflate(const ParallelDeflateJob& job) {
 
   bool sent = job.write(job.writeContext, kHeader, sizeof kHeader);
   if (sent) {
-    std::vector<std::thread> helpers;
-    try {
-      helpers.reserve(workers - 1);
-      for (std::size_t i = 1; i < workers; ++i) helpers.emplace_back(RunWorker, std::ref(shared), false);
-    } catch (...) {
-      // Fewer helpers, or none: the calling thread takes what they would have.
+    {
+      const HelpersForCall helpers(shared, static_cast<int>(workers) - 1);
+      RunWorker(shared, true);
     }
-    shared.workers = helpers.size() + 1;
-    RunWorker(shared, true);
-    for (std::thread& helper : helpers) helper.join();
     sent = !shared.failed;
   }
   for (std::size_t i = 0; i < shared.blockCount; ++i)

@@ -10,9 +10,11 @@
 //
 // The input is never one buffer: a reader fills any range of it on request, so a caller
 // whose bytes need converting (the PNG rows) does not keep a second copy of them. The
-// workers are threads started for one call and joined before it returns; the calling
-// thread is one of them and the only one that writes. Memory: each worker holds one zlib
-// state (about 260 KiB) and a 32 KiB buffer, and at most 2 x workers blocks are taken
+// calling thread is one of the workers and the only one that writes; the others are
+// helper threads, started when first needed and kept asleep between calls for the rest of
+// the process, with a small stack reservation each. One call has them at a time; a call
+// from a second thread meanwhile waits for it. Memory during a call: each worker holds one
+// zlib state (about 260 KiB) and a 32 KiB buffer, and at most 2 x workers blocks are taken
 // and not yet written, each with room for its compressed bytes.
 #include <cstddef>
 
@@ -20,9 +22,8 @@ namespace ekranix::imaging {
 
 constexpr std::size_t DEFLATE_BLOCK_SIZE = 128 * 1024;
 constexpr std::size_t DEFLATE_DICTIONARY_SIZE = 32 * 1024;
-// A worker is worth starting only for this many blocks: a thread costs about 1 ms to start
-// and join and 1 MiB of its own under Wine, besides its zlib state.
-constexpr std::size_t DEFLATE_BLOCKS_PER_WORKER = 10;
+// A worker is worth its zlib state and its buffers only for this many blocks.
+constexpr std::size_t DEFLATE_BLOCKS_PER_WORKER = 3;
 
 // Fills out with the length bytes of the input from offset on. Called on any worker, by
 // several at once and for ranges that overlap (a block's priming bytes are the end of the
@@ -63,7 +64,11 @@ int ParallelDeflate(const ParallelDeflateJob& job);
 std::size_t DeflateBlockCount(std::size_t input_size);
 
 // Workers for an input: the number of processors, at most one for every
-// DEFLATE_BLOCKS_PER_WORKER blocks (rounded up). 1920 x 1080 rows are 48 blocks: 5 workers.
+// DEFLATE_BLOCKS_PER_WORKER blocks (rounded up). 1920 x 1080 rows are 48 blocks: 16.
 int DefaultDeflateWorkers(std::size_t input_size);
+
+// Starts helper threads until count of them run (fewer when the system refuses), so that
+// the first call does not wait for them.
+void StartDeflateHelpers(int count);
 
 }  // namespace ekranix::imaging

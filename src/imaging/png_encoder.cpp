@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <vector>
 
 #include <zlib.h>
 
@@ -44,8 +46,10 @@ bool WriteChunk(std::FILE* file, const char* type, const unsigned char* data, st
          std::fwrite(tail, 1, 4, file) == 4;
 }
 
-// The rows as the PNG stream holds them, top row first: the filter byte 0, then red,
-// green, blue of each pixel, read straight from the caller's bottom-up blue-green-red rows.
+// The rows as the PNG stream holds them, top row first: each row its filter type and the
+// filtered red, green, blue bytes, made straight from the caller's bottom-up blue-green-red
+// rows. The type of a row depends on that row and the one above only, so any worker can
+// make any part of the stream, and the bytes do not depend on which one does.
 struct ImageData {
   const unsigned char* rows;
   int height;
@@ -53,21 +57,36 @@ struct ImageData {
   std::size_t rowSize;  // 1 + 3 x width
 };
 
+// Picture row `row` (0 = top) in the file's byte order: red, green, blue.
+void PixelRow(const ImageData& image, std::size_t row, unsigned char* out) {
+  const unsigned char* source = image.rows + (static_cast<std::size_t>(image.height) - 1 - row) * image.stride;
+  const std::size_t bytes = image.rowSize - 1;
+  for (std::size_t at = 0; at < bytes; at += 3, source += 3) {
+    out[at] = source[2];
+    out[at + 1] = source[1];
+    out[at + 2] = source[0];
+  }
+}
+
 void ReadImageData(const void* context, std::size_t offset, std::size_t length, unsigned char* out) {
   const auto& image = *static_cast<const ImageData*>(context);
+  const std::size_t bytes = image.rowSize - 1;
+  // This call's own rows: the one asked for, the one above it, and its filtered bytes.
+  std::vector<unsigned char> scratch(3 * bytes);
+  unsigned char* current = scratch.data();
+  unsigned char* above = current + bytes;
+  unsigned char* filtered = above + bytes;
   std::size_t row = offset / image.rowSize, column = offset % image.rowSize;
   while (length) {
     const std::size_t part = std::min(length, image.rowSize - column);
-    const unsigned char* source = image.rows + (image.height - 1 - row) * image.stride;
+    PixelRow(image, row, current);
+    if (row > 0) PixelRow(image, row - 1, above);
+    const int type = ChoosePngRowFilter(current, row > 0 ? above : nullptr, bytes, 3);
+    FilterPngRow(type, current, row > 0 ? above : nullptr, bytes, 3, filtered);
     std::size_t done = 0;
-    if (column == 0) out[done++] = 0;  // filter type 0
-    const std::size_t first = column + done - 1;  // within the row's pixel bytes
-    const unsigned char* pixel = source + (first - first % 3);
-    std::size_t channel = first % 3;  // 0 red, 1 green, 2 blue: bytes 2, 1, 0 of the pixel
-    for (; done < part; ++done) {
-      out[done] = pixel[2 - channel];
-      if (++channel == 3) channel = 0, pixel += 3;
-    }
+    if (column == 0) out[done++] = static_cast<unsigned char>(type);
+    const std::size_t first = column + done - 1;  // within the row's filtered bytes
+    std::memcpy(out + done, filtered + first, part - done);
     out += part;
     length -= part;
     column = 0;
@@ -99,6 +118,60 @@ bool WriteImageData(void* context, const unsigned char* bytes, std::size_t size)
 }
 
 }  // namespace
+
+namespace {
+
+// The predictor of each filter type for one byte: a left, b above, c above-left.
+inline unsigned Paeth(unsigned a, unsigned b, unsigned c) {
+  const int p = static_cast<int>(a + b) - static_cast<int>(c);
+  const int pa = std::abs(p - static_cast<int>(a)), pb = std::abs(p - static_cast<int>(b)),
+            pc = std::abs(p - static_cast<int>(c));
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// A filtered byte's weight in the choice: its distance from 0 as a signed byte.
+inline unsigned Weight(unsigned char value) { return value < 128 ? value : 256u - value; }
+
+}  // namespace
+
+int ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes) {
+  const auto bpp = static_cast<std::size_t>(pixel_bytes);
+  std::uint64_t sums[5] = {};
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const unsigned x = row[i];
+    const unsigned a = i >= bpp ? row[i - bpp] : 0;
+    const unsigned b = above ? above[i] : 0;
+    const unsigned c = above && i >= bpp ? above[i - bpp] : 0;
+    sums[0] += Weight(static_cast<unsigned char>(x));
+    sums[1] += Weight(static_cast<unsigned char>(x - a));
+    sums[2] += Weight(static_cast<unsigned char>(x - b));
+    sums[3] += Weight(static_cast<unsigned char>(x - ((a + b) >> 1)));
+    sums[4] += Weight(static_cast<unsigned char>(x - Paeth(a, b, c)));
+  }
+  int best = 0;
+  for (int type = 1; type < 5; ++type)
+    if (sums[type] < sums[best]) best = type;
+  return best;
+}
+
+void FilterPngRow(int type, const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes,
+                  unsigned char* out) {
+  const auto bpp = static_cast<std::size_t>(pixel_bytes);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const unsigned a = i >= bpp ? row[i - bpp] : 0;
+    const unsigned b = above ? above[i] : 0;
+    const unsigned c = above && i >= bpp ? above[i - bpp] : 0;
+    unsigned predicted = 0;
+    switch (type) {
+      case PNG_ROW_SUB: predicted = a; break;
+      case PNG_ROW_UP: predicted = b; break;
+      case PNG_ROW_AVERAGE: predicted = (a + b) >> 1; break;
+      case PNG_ROW_PAETH: predicted = Paeth(a, b, c); break;
+      default: break;
+    }
+    out[i] = static_cast<unsigned char>(row[i] - predicted);
+  }
+}
 
 int WritePngStream(std::FILE* file, const unsigned char* rows, int width, int height, int stride, int workers) {
   if (!rows || width <= 0 || height <= 0 || stride < 3 * static_cast<std::int64_t>(width)) return 0;

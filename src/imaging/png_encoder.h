@@ -1,15 +1,27 @@
 #pragma once
-// The PNG encoder behind IMAGE_FORMAT_PNG: 8-bit truecolour, not interlaced, every row
-// with filter type 0, deflate level 9. The file holds exactly the signature, IHDR, IDAT
+// The PNG encoder behind IMAGE_FORMAT_PNG: 8-bit truecolour, not interlaced, deflate level
+// 9, each row with the filter type whose bytes have the smallest sum of absolute values
+// taken as signed bytes (the usual heuristic; ties go to the lower type). The file holds exactly the signature, IHDR, IDAT
 // chunks of at most 8192 bytes and IEND, so the same pixels always give the same bytes.
 // The chunks are written here (with zlib's CRC-32); the one zlib stream they hold is made
 // by ParallelDeflate (parallel_deflate.h) on DefaultDeflateWorkers workers, and its bytes
 // do not depend on their number.
+#include <cstddef>
 #include <cstdio>
 
 #include "imaging/image_saving.h"
 
 namespace ekranix::imaging {
+
+// The five filter types of a row.
+enum PngRowFilter : int { PNG_ROW_NONE = 0, PNG_ROW_SUB = 1, PNG_ROW_UP = 2, PNG_ROW_AVERAGE = 3, PNG_ROW_PAETH = 4 };
+
+// The type for a row of `bytes` bytes (as the file has them), given the row above (nullptr
+// for the top row: zeros), with pixel_bytes bytes a pixel.
+int ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes);
+// The row filtered with that type into out (bytes long).
+void FilterPngRow(int type, const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes,
+                  unsigned char* out);
 
 // Registers the encoder on the first call; later calls do nothing.
 void RegisterPngEncoder();

@@ -7,9 +7,12 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <share.h>
 #include <stdlib.h>
 #include <wchar.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -28,7 +31,9 @@ struct OpenFileState {
   };
   std::vector<OpenFile> open;
   FileWriteError lastError = FILE_WRITE_OK;
-} state;
+  bool hidden = false;
+};
+thread_local OpenFileState thread_state;
 
 // The cause the C library holds for the call that just failed. On Windows it keeps the
 // system's own code beside errno, which tells more (a missing drive, a full disk).
@@ -68,7 +73,30 @@ void DeleteFileNamed(const FileName& name) {
 #endif
 }
 
+#ifdef _WIN32
+// As _wfsopen(name, "wb", _SH_DENYWR), but the file is created hidden. A failure leaves the
+// system's code where ErrorOfFailedCall looks.
+std::FILE* OpenHidden(const FileName& name) {
+  const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    _doserrno = GetLastError();
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _wfdopen(descriptor, L"wb");
+  if (!file) _close(descriptor);
+  return file;
+}
+#endif
+
 }  // namespace
+
+void SetNewFilesHidden(bool hidden) { thread_state.hidden = hidden; }
 
 FileWriteError FileWriteErrorOfWindowsCode(unsigned long code) {
   switch (code) {
@@ -124,24 +152,24 @@ FileWriteError FileWriteErrorOfErrno(int error) {
 
 std::FILE* OpenFileForWriting(const PathChar* path) {
   if (!path || !*path) {
-    state.lastError = FILE_WRITE_MISSING_FOLDER;
+    thread_state.lastError = FILE_WRITE_MISSING_FOLDER;
     return nullptr;
   }
   ClearErrors();
 #ifdef _WIN32
   // By its UTF-16 name: the ANSI functions would read the name in the system's code page.
   FileName name = path;
-  std::FILE* file = _wfsopen(name.c_str(), L"wb", _SH_DENYWR);
+  std::FILE* file = thread_state.hidden ? OpenHidden(name) : _wfsopen(name.c_str(), L"wb", _SH_DENYWR);
 #else
   FileName name = path;
   std::FILE* file = std::fopen(path, "wb");
 #endif
   if (!file) {
-    state.lastError = ErrorOfFailedCall();
+    thread_state.lastError = ErrorOfFailedCall();
     return nullptr;
   }
-  state.open.push_back({file, std::move(name)});
-  state.lastError = FILE_WRITE_OK;
+  thread_state.open.push_back({file, std::move(name)});
+  thread_state.lastError = FILE_WRITE_OK;
   return file;
 }
 
@@ -155,10 +183,10 @@ int CloseWrittenFile(std::FILE* file, bool written) {
 #else
   const bool regular = true;  // a device name (NUL) cannot be deleted
 #endif
-  for (auto it = state.open.begin(); it != state.open.end(); ++it) {
+  for (auto it = thread_state.open.begin(); it != thread_state.open.end(); ++it) {
     if (it->file != file) continue;
     name = std::move(it->name);
-    state.open.erase(it);
+    thread_state.open.erase(it);
     break;
   }
   // What made the writer stop is still in errno: the close after it may not say it again.
@@ -167,14 +195,14 @@ int CloseWrittenFile(std::FILE* file, bool written) {
   if (std::fclose(file) != 0 && error == FILE_WRITE_OK) error = ErrorOfFailedCall();
   if (error == FILE_WRITE_OK && !written) error = FILE_WRITE_FAILED;
   if (error == FILE_WRITE_FAILED && regular && !name.empty() && DiskOfFileIsFull(name)) error = FILE_WRITE_DISK_FULL;
-  state.lastError = error;
+  thread_state.lastError = error;
   if (error == FILE_WRITE_OK) return 1;
   if (regular && !name.empty()) DeleteFileNamed(name);
   return 0;
 }
 
-FileWriteError LastFileWriteError() { return state.lastError; }
+FileWriteError LastFileWriteError() { return thread_state.lastError; }
 
-void ClearFileWriteError() { state.lastError = FILE_WRITE_OK; }
+void ClearFileWriteError() { thread_state.lastError = FILE_WRITE_OK; }
 
 }  // namespace ekranix::runtime

@@ -1,7 +1,8 @@
 #pragma once
 // Opening a file by its path as a C stream, for the writers that take a FILE* (the image
 // encoders and the BMP writer), and closing it so that a file that could not be written
-// whole does not stay behind.
+// whole does not stay behind. Each thread has its own open files, error and hidden mode:
+// a writer thread and the main thread do not see each other's.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,6 +25,10 @@ enum FileWriteError : int {
 // missing folder, no access, a null or empty name); LastFileWriteError says why. The caller
 // closes it with CloseWrittenFile (or fclose, which keeps whatever was written).
 std::FILE* OpenFileForWriting(const PathChar* path);
+
+// While on, OpenFileForWriting on this thread creates its files hidden (Windows; an
+// existing hidden file is truncated, where a plain open would be refused). Off at the start.
+void SetNewFilesHidden(bool hidden);
 
 // Closes a file from OpenFileForWriting. When `written` is false (the writer failed) or the
 // close fails, the file is deleted, so that no truncated file is left as if it were whole,

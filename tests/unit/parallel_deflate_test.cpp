@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "imaging/parallel_deflate.h"
+#include "imaging/parallel_deflate_testing.h"
 
 using namespace ekranix::imaging;
 
@@ -142,6 +143,29 @@ TEST(ParallelDeflate, BytesDoNotDependOnTheNumberOfWorkers) {
   }
 }
 
+// The helpers are started once and kept: later calls, from any thread and several at once,
+// use the same ones, and each call's stream is whole.
+TEST(ParallelDeflate, HelpersAreStartedOnceAndSharedByLaterCalls) {
+  const Bytes input = MakeInput(9 * kBlock + 5, 4);
+  Sink reference;
+  ASSERT_EQ(Compress(input, 1, &reference), 1);
+  Sink first;
+  ASSERT_EQ(Compress(input, 6, &first), 1);
+  const int started = StartedDeflateHelpers();
+  EXPECT_GE(started, 5);
+  std::vector<Sink> sinks(4);
+  std::vector<int> results(sinks.size());
+  std::vector<std::thread> callers;
+  for (std::size_t i = 0; i < sinks.size(); ++i)
+    callers.emplace_back([&, i] { results[i] = Compress(input, 6, &sinks[i]); });
+  for (std::thread& caller : callers) caller.join();
+  for (std::size_t i = 0; i < sinks.size(); ++i) {
+    EXPECT_EQ(results[i], 1);
+    EXPECT_TRUE(sinks[i].stream == reference.stream) << "caller " << i;
+  }
+  EXPECT_EQ(StartedDeflateHelpers(), started);
+}
+
 TEST(ParallelDeflate, PrimedBlocksCompressAboutAsWellAsOneStream) {
   const Bytes input = MakeInput(6 * kBlock, 9);
   Sink sink;
@@ -152,7 +176,7 @@ TEST(ParallelDeflate, PrimedBlocksCompressAboutAsWellAsOneStream) {
   EXPECT_LE(static_cast<double>(sink.stream.size()), 1.005 * static_cast<double>(size));
 }
 
-TEST(ParallelDeflate, WorkersAreTheProcessorsAtMostOneForEveryTenBlocks) {
+TEST(ParallelDeflate, WorkersAreTheProcessorsAtMostOneForEveryThreeBlocks) {
   EXPECT_EQ(DeflateBlockCount(0), 1u);
   EXPECT_EQ(DeflateBlockCount(kBlock), 1u);
   EXPECT_EQ(DeflateBlockCount(kBlock + 1), 2u);
@@ -160,7 +184,7 @@ TEST(ParallelDeflate, WorkersAreTheProcessorsAtMostOneForEveryTenBlocks) {
   const struct {
     std::size_t size;
     int workers;
-  } cases[] = {{0, 1}, {10, 1}, {10 * kBlock, 1}, {10 * kBlock + 1, 2}, {48 * kBlock, 5}, {1000 * kBlock, 100}};
+  } cases[] = {{0, 1}, {10, 1}, {3 * kBlock, 1}, {3 * kBlock + 1, 2}, {48 * kBlock, 16}, {300 * kBlock, 100}};
   for (const auto& c : cases) EXPECT_EQ(DefaultDeflateWorkers(c.size), std::min(processors, c.workers)) << c.size;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "../common/image_files.h"
 #include "imaging/image_saving_testing.h"
 #include "imaging/parallel_deflate.h"
@@ -65,6 +67,36 @@ Picture Noise(int width, int height, unsigned seed) {
   return MakePicture(width, height, [&](int, int) { return static_cast<std::uint32_t>(random()); });
 }
 
+// The pixel bytes of inflated image data (filter byte and 3 x width bytes a row), the
+// filters undone as the PNG format defines them; the filter types go to *types.
+Bytes Unfiltered(const Bytes& data, int width, int height, std::vector<int>* types = nullptr) {
+  const std::size_t bytes = 3 * static_cast<std::size_t>(width);
+  Bytes pixels(bytes * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = &data[static_cast<std::size_t>(y) * (bytes + 1)];
+    std::uint8_t* row = &pixels[static_cast<std::size_t>(y) * bytes];
+    const std::uint8_t* up = y ? row - bytes : nullptr;
+    if (types) types->push_back(in[0]);
+    for (std::size_t i = 0; i < bytes; ++i) {
+      const int a = i >= 3 ? row[i - 3] : 0, b = up ? up[i] : 0, c = up && i >= 3 ? up[i - 3] : 0;
+      int predicted = 0;
+      switch (in[0]) {
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: break;
+      }
+      row[i] = static_cast<std::uint8_t>(in[1 + i] + predicted);
+    }
+  }
+  return pixels;
+}
+
 std::vector<std::string> TypesOf(const std::vector<PngChunk>& chunks) {
   std::vector<std::string> types;
   for (const PngChunk& chunk : chunks) types.push_back(chunk.type);
@@ -118,22 +150,96 @@ TEST(PngEncoder, TopRowGoesFirstAndPixelsComeBackExactly) {
   EXPECT_EQ(back.pixels, picture.pixels);
 }
 
-TEST(PngEncoder, RowsHoldAFilterByteZeroAndThreeBytesAPixel) {
+TEST(PngEncoder, RowsHoldAFilterTypeAndThreeBytesAPixel) {
   for (int width : {4, 5}) {
     SCOPED_TRACE(width);
     const Picture picture = Noise(width, 3, static_cast<unsigned>(width));
     const Bytes rows = InflatedImageData(PngChunks(Encode(picture)));
     const std::size_t row_size = 1 + 3 * static_cast<std::size_t>(width);
     ASSERT_EQ(rows.size(), 3 * row_size);
-    for (int y = 0; y < 3; ++y) {
-      EXPECT_EQ(rows[y * row_size], 0) << "filter of row " << y;
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t c = picture.at(x, y);
-        const std::size_t at = y * row_size + 1 + 3 * x;
-        EXPECT_EQ((rows[at] << 16) | (rows[at + 1] << 8) | rows[at + 2], c) << x << "," << y;
-      }
-    }
+    std::vector<int> types;
+    EXPECT_TRUE(Unfiltered(rows, width, 3, &types) == RgbBytes(picture));
+    for (int type : types) EXPECT_LE(type, 4);
   }
+}
+
+// Pictures made so that one filter type leaves nothing but zeros in every row after the
+// first, and the others do not: each of those rows must be written with that type. The
+// top row has no row above, so Up, Average and Paeth see zeros there.
+TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesSumLeast) {
+  const int width = 24, height = 6;
+  std::mt19937 random(11);
+  std::vector<std::uint32_t> top(width);
+  for (std::uint32_t& c : top) c = static_cast<std::uint32_t>(random()) | 0x808080u;
+  // Average: each channel is the mean of its left and upper neighbours (0 left of the edge).
+  std::vector<std::uint32_t> averaged(static_cast<std::size_t>(width * height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t c = 0;
+      if (y == 0) {
+        c = top[x];
+      } else {
+        for (int shift : {0, 8, 16}) {
+          const unsigned left = x ? (averaged[y * width + x - 1] >> shift) & 0xFF : 0;
+          const unsigned up = (averaged[(y - 1) * width + x] >> shift) & 0xFF;
+          c |= ((left + up) / 2) << shift;
+        }
+      }
+      averaged[y * width + x] = c;
+    }
+  const struct {
+    const char* what;
+    Picture picture;
+    int type;  // of rows 1 and later
+  } cases[] = {
+      {"every row the same noise: Up", MakePicture(width, height, [&](int x, int) { return top[x]; }), 2},
+      // Sub leaves the first pixel of a row (3 or -4 a channel), Paeth and Up its difference
+      // from the row above (7 or -7).
+      {"each row one colour, far from the one above: Sub",
+       MakePicture(width, height, [&](int, int y) { return y % 2 ? 0x030303u : 0xFCFCFCu; }), 1},
+      {"columns on the left, rows on the right: Paeth", MakePicture(width, height, [&](int x, int y) {
+         return x < width / 2 ? top[x] : top[(y * 7) % width] ^ 0x00FF00u;
+       }), 4},
+      {"the mean of left and above: Average",
+       MakePicture(width, height, [&](int x, int y) { return averaged[y * width + x]; }), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes rows = InflatedImageData(PngChunks(Encode(c.picture)));
+    std::vector<int> types;
+    ASSERT_TRUE(Unfiltered(rows, width, height, &types) == RgbBytes(c.picture));
+    for (int y = 1; y < height; ++y) EXPECT_EQ(types[y], c.type) << "row " << y;
+  }
+  // A top row of one colour: Sub leaves only its first pixel.
+  std::vector<int> types;
+  const Picture flat = MakePicture(width, 2, [](int, int) { return 0x7F6E5Du; });
+  Unfiltered(InflatedImageData(PngChunks(Encode(flat))), width, 2, &types);
+  EXPECT_EQ(types[0], 1);
+}
+
+// A photo-like picture (smooth shading with a little noise) is written smaller than its
+// rows without filters would be, deflated at the same level.
+TEST(PngEncoder, FiltersMakePhotoLikePicturesSmaller) {
+  std::mt19937 random(5);
+  const int width = 640, height = 360;
+  const Picture photo = MakePicture(width, height, [&](int x, int y) -> std::uint32_t {
+    const unsigned noise = random() % 9;
+    const unsigned r = (x * 255 / width + noise) & 0xFF, g = (y * 255 / height + noise) & 0xFF,
+                   b = ((x + y) * 127 / (width + height) + noise) & 0xFF;
+    return (r << 16) | (g << 8) | b;
+  });
+  const Bytes file = Encode(photo);
+  Bytes raw;
+  const Bytes rgb = RgbBytes(photo);
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), rgb.begin() + y * 3 * width, rgb.begin() + (y + 1) * 3 * width);
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes unfiltered(size);
+  ASSERT_EQ(compress2(unfiltered.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+  EXPECT_LT(static_cast<double>(file.size()), 0.8 * static_cast<double>(size));
+  EXPECT_EQ(DecodePng(file).pixels, photo.pixels);
 }
 
 TEST(PngEncoder, LargePictureIsSplitIntoSmallDataChunksAtTheHighestLevel) {
@@ -155,7 +261,7 @@ TEST(PngEncoder, LargePictureIsSplitIntoSmallDataChunksAtTheHighestLevel) {
   EXPECT_EQ(first[1] >> 6, 3);
   const Bytes rows = InflatedImageData(chunks);
   ASSERT_EQ(rows.size(), 200u * 901u);
-  for (int y = 0; y < 200; ++y) EXPECT_EQ(rows[y * 901u], 0) << "filter of row " << y;
+  EXPECT_TRUE(Unfiltered(rows, 300, 200) == RgbBytes(picture));
   EXPECT_EQ(DecodePng(Encode(picture)).pixels, picture.pixels);
 }
 
@@ -225,12 +331,7 @@ TEST(PngEncoder, SameBytesOnAnyNumberOfWorkersAndTheSamePixelsForEveryReader) {
     const Bytes rows = InflatedImageData(chunks);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(size.height) * (1 + 3 * size.width));
     const Bytes rgb = RgbBytes(picture);
-    for (int y = 0; y < size.height; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * (1 + 3 * size.width);
-      ASSERT_EQ(rows[row], 0) << "filter of row " << y;
-      ASSERT_EQ(0, std::memcmp(&rows[row + 1], &rgb[static_cast<std::size_t>(y) * 3 * size.width], 3 * size.width))
-          << "row " << y;
-    }
+    EXPECT_TRUE(Unfiltered(rows, size.width, size.height) == rgb);
     EXPECT_EQ(DecodePng(one).pixels, picture.pixels) << "libpng";
     EXPECT_TRUE(ImageMagickPixels(one) == rgb) << "ImageMagick";
   }
