@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/menu_style.h"
 #include "app/screenshots.h"
+#include "app/shot_writer.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "app/shot_clipboard.h"
@@ -37,6 +38,8 @@ namespace {
 // How long start-up waits for the shell's notification area before it gives up: at login
 // the program may be up before the shell is.
 constexpr unsigned kTrayWaitMs = 30000;
+// At Exit, the longest wait for the shots not yet written (four 4K PNG files take about a second).
+constexpr int kFinishShotsMs = 20000;
 // The hotkey slots of PrintScreen and Ctrl+PrintScreen, in the order they are registered.
 constexpr int kWholeScreenSlot = 0;
 constexpr int kActiveWindowSlot = 1;
@@ -110,6 +113,9 @@ void StartUp() {
   // 7. The settings, loaded and put into the settings window.
   LoadSettings();
   FillSettingsWindow();
+  // What a shot cut short by the program's end left in the folder.
+  RemoveUnfinishedShots();
+  StartShotWriter();
 
   // 8. The menu icons, images 2 to 5: exit, screenshot folder, settings, about; and their
   // larger drawings, images 6 to 17, for menus at higher DPI.
@@ -183,6 +189,9 @@ void RunEventLoop() {
 void ShutDown() {
   // The keyboard hook's thread, when one runs: the keys go back to their holder at once.
   integration::HotkeyReleaseHook();
+  // Every shot pressed is written before the end, within a bound: a writer stuck on a lost
+  // network folder leaves its hidden file and empty name to the next start.
+  FinishShots(kFinishShotsMs);
   // 1. The tray icons.
   runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.

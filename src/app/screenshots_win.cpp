@@ -9,10 +9,9 @@
 #include "app/shot_clipboard.h"
 #include "app/shot_failures.h"
 #include "app/shot_names.h"
+#include "app/shot_writer.h"
 #include "app/tray_menu.h"
 #include "app/window_choice.h"
-#include "imaging/jpeg_encoder.h"
-#include "imaging/png_encoder.h"
 #include "runtime/scoped_win.h"
 #include "runtime/system_libraries_win.h"
 #include "runtime/dates.h"
@@ -24,14 +23,10 @@ namespace ekranix::app {
 
 namespace {
 
-// The last grab's picture, kept until the next grab.
-struct LastGrabState {
-  runtime::ScopedGdiObject bitmap;
-  int width = 0;
-  int height = 0;
-};
+// The last grab's picture, kept until the next grab; the writer shares it while it writes
+// the shot, so keeping it costs no copy.
 struct ScreenshotState {
-  LastGrabState lastGrab;
+  SharedShotPicture lastGrab;
 };
 ScreenshotState state;
 
@@ -137,40 +132,148 @@ int QualityFromGadget() { return ShotQualityFromSpin(runtime::ReadGadgetState(GA
 
 bool CopyWanted() { return runtime::ReadGadgetState(GADGET_CLIPBOARD) == 1; }
 
-// A shot's picture on the clipboard, owned by window 0.
-bool CopyToClipboard(std::intptr_t bitmap) {
-  return CopyShotToClipboard(runtime::WindowObjectHandle(SETTINGS_WINDOW), bitmap);
+// A shot's own rows on the clipboard (the picture's rows, the spare row left out), owned
+// by window 0.
+bool CopyToClipboard(const ShotPicture& picture) {
+  return CopyShotRowsToClipboard(runtime::WindowObjectHandle(SETTINGS_WINDOW), picture.rows, picture.width,
+                                 picture.height);
+}
+
+void DeletePicture(ShotPicture* picture) {
+  if (picture->bitmap) DeleteObject(reinterpret_cast<HBITMAP>(picture->bitmap));
+  delete picture;
+}
+
+// A copy of the screen's rectangle straight into the rows the writers take: a bottom-up
+// 24-bit DIB section one row taller than the picture, the screen blitted below its top
+// row, which is last in memory and so the spare row after the picture's rows.
+SharedShotPicture GrabPicture(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const PhysicalPixelsScope physical_pixels;
+  const DWORD operation = ScreenCopyOperation(GetSystemMetrics(SM_REMOTESESSION) != 0);
+  runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  if (!display) return nullptr;
+  runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.Get()));
+  if (!memory) return nullptr;
+  BITMAPINFO layout{};
+  layout.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  layout.bmiHeader.biWidth = width;
+  layout.bmiHeader.biHeight = height + imaging::ROW_BUFFER_SPARE_ROWS;  // positive: bottom-up
+  layout.bmiHeader.biPlanes = 1;
+  layout.bmiHeader.biBitCount = 24;
+  layout.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  runtime::ScopedGdiObject section(CreateDIBSection(display.Get(), &layout, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!section || !bits) return nullptr;
+  {
+    runtime::ScopedSelection selection(memory.Get(), section.Get());
+    // A copy that failed (the desktop switched away, for one) is no picture of the screen.
+    if (!selection ||
+        !BitBlt(memory.Get(), 0, imaging::ROW_BUFFER_SPARE_ROWS, width, height, display.Get(), x, y, operation))
+      return nullptr;
+  }
+  GdiFlush();  // the bits are whole before another thread reads them
+  auto* picture = new ShotPicture{reinterpret_cast<std::intptr_t>(section.Release()),
+                                  static_cast<const unsigned char*>(bits), width, height};
+  return SharedShotPicture(picture, DeletePicture);
+}
+
+// The visible rectangle of the window the user means (window_choice.h), as WindowShotRect
+// has it. 0 without a window (or its rectangle), WINDOW_HIDDEN for one not visible or
+// cloaked, WINDOW_NOT_SHOWN for one minimized or on no monitor.
+int ActiveWindowRect(ScreenRect* rect) {
+  const WindowToShoot target = WindowTheUserMeans();
+  if (target.choice == WindowChoice::Nothing) return 0;
+  if (target.choice == WindowChoice::CannotShoot) return WINDOW_HIDDEN;
+  const auto window = reinterpret_cast<HWND>(target.window);
+  const PhysicalPixelsScope physical_pixels;
+  WindowPlacement placement{};
+  if (!PlacementOfWindow(window, &placement)) return 0;
+  if (!WindowShotRect(placement, rect)) return WINDOW_NOT_SHOWN;
+  return 1;
+}
+
+// Claiming a shot's name: the file made empty, only if no file or folder of that name is
+// there, and held open so that nothing reads it before the whole picture is moved onto it.
+struct NameClaimContext {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = 0;
+};
+
+NameClaim ClaimName(const runtime::FilePath& path, void* context) {
+  auto& claim = *static_cast<NameClaimContext*>(context);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    claim.handle = file;
+    return NameClaim::Claimed;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+      GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return NameClaim::Taken;
+  claim.error = error;
+  return NameClaim::Failed;
+}
+
+// The hidden file the writer writes into, made at the press beside the claimed name, so
+// that a program ended before the writer came leaves a pair the next start recognises.
+void MakeTemporaryFile(const runtime::FilePath& path) {
+  const HANDLE file = CreateFileW(TemporaryShotName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+void ReportShotOutcome(const ShotOutcome& outcome) {
+  if (!outcome.written)
+    ReportShotFailure({ShotFailureOfWriteError(outcome.error), runtime::Utf16FromPath(outcome.path), outcome.copied});
+  else
+    ReportShotSaved();
+}
+
+// A shot's name claimed at the press, with the handle that holds it; gives an empty path
+// and *failure, for the caller to report, when none could be claimed.
+runtime::FilePath ClaimShotName(const ShotFormat& format, HANDLE* reservation, ShotFailure* failure) {
+  NameClaimContext claim;
+  runtime::FilePath failed;
+  const runtime::FilePath path =
+      ClaimFirstFreeShotName(runtime::ReadGadgetWideText(GADGET_FOLDER), runtime::FormatDateText(SHOT_TIME_MASK, runtime::CurrentDate()),
+                             format.extension, ClaimName, &claim, &failed);
+  if (path.empty()) {
+    if (failed.empty())  // every numbered form of the name is taken
+      *failure = {SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER))};
+    else
+      *failure = {ShotFailureOfWriteError(runtime::FileWriteErrorOfWindowsCode(claim.error)),
+                  runtime::Utf16FromPath(failed)};
+  }
+  *reservation = claim.handle;
+  return path;
+}
+
+// The grab of a claimed name handed to the writer; without a picture the name is let go.
+// copied: the picture went on the clipboard at the press.
+void HandOver(SharedShotPicture picture, const runtime::FilePath& path, HANDLE reservation, const ShotFormat& format,
+              bool copied) {
+  if (!picture) {  // nothing could be copied from the screen
+    CloseHandle(reservation);
+    DeleteFileW(path.c_str());
+    ReportShotFailure({SHOT_FAILURE_NOT_WRITTEN, runtime::Utf16FromPath(path)});
+    return;
+  }
+  MakeTemporaryFile(path);
+  HandShotOver(ShotOrder{std::move(picture), path, reinterpret_cast<std::intptr_t>(reservation), format.tag,
+                         QualityFromGadget(), ReportShotOutcome, copied});
 }
 
 }  // namespace
 
 ScreenGrab LastGrab() {
-  return ScreenGrab{reinterpret_cast<std::intptr_t>(state.lastGrab.bitmap.Get()), state.lastGrab.width, state.lastGrab.height};
+  if (!state.lastGrab) return ScreenGrab{0, 0, 0};
+  return ScreenGrab{state.lastGrab->bitmap, state.lastGrab->width, state.lastGrab->height};
 }
 
 std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
-  runtime::ScopedGdiObject copied;
-  {
-    const PhysicalPixelsScope physical_pixels;
-    const DWORD operation = ScreenCopyOperation(GetSystemMetrics(SM_REMOTESESSION) != 0);
-    runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-    if (display && width > 0 && height > 0) {
-      runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.Get()));
-      runtime::ScopedGdiObject bitmap(CreateCompatibleBitmap(display.Get(), width, height));
-      if (memory && bitmap) {
-        bool blitted = false;
-        {
-          runtime::ScopedSelection selection(memory.Get(), bitmap.Get());
-          blitted = selection && BitBlt(memory.Get(), 0, 0, width, height, display.Get(), x, y, operation);
-        }
-        // A copy that failed (the desktop switched away, for one) is no picture of the screen.
-        if (blitted) copied = std::move(bitmap);
-      }
-    }
-    // The memory context, then the display context, are deleted here.
-  }
-  const bool grabbed = static_cast<bool>(copied);
-  state.lastGrab = LastGrabState{std::move(copied), grabbed ? width : 0, grabbed ? height : 0};
+  state.lastGrab.reset();  // a failed grab leaves no old picture to be saved
+  state.lastGrab = GrabPicture(x, y, width, height);
   return LastGrab().bitmap;
 }
 
@@ -180,35 +283,10 @@ std::intptr_t GrabWholeScreen() {
 }
 
 int SaveLastGrab(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality, bool* copied) {
-  if (!state.lastGrab.bitmap) return 0;
-  // An image laid out as the writers' rows: the grab is converted once, into it, and
-  // written from there (a display-compatible image would need a third copy to save).
-  const imaging::ImageNumber image = imaging::CreateRowImageObject(-1, state.lastGrab.width, state.lastGrab.height);
-  if (!image) return 0;
-  int saved = 0;
-  if (imaging::StartDrawingOnImage(image)) {
-    imaging::DrawBitmap(LastGrab().bitmap, 0, 0);
-    imaging::StopDrawing();
-    if (copied) *copied = CopyToClipboard(imaging::ImageObjectHandle(image));
-    if (tag == imaging::IMAGE_FORMAT_JPEG) {
-      imaging::RegisterJpegEncoder();
-      saved = imaging::SaveImageObject(image, path.c_str(), imaging::IMAGE_FORMAT_JPEG, quality);
-    } else if (tag == imaging::IMAGE_FORMAT_PNG) {
-      imaging::RegisterPngEncoder();
-      saved = imaging::SaveImageObject(image, path.c_str(), imaging::IMAGE_FORMAT_PNG, imaging::DEFAULT_SAVE_QUALITY);
-    } else {
-      saved = imaging::SaveImageObject(image, path.c_str(), imaging::IMAGE_FORMAT_BMP, imaging::DEFAULT_SAVE_QUALITY);
-    }
-  }
-  imaging::FreeImageObject(image);
-  return saved;
-}
-
-void DrawGrabIntoImage(imaging::ImageNumber image, std::intptr_t bitmap, int width, int height) {
-  if (!imaging::CreateImageObject(image, width, height)) return;
-  if (!imaging::StartDrawingOnImage(image)) return;
-  imaging::DrawBitmap(bitmap, 0, 0);
-  imaging::StopDrawing();
+  if (!state.lastGrab) return 0;
+  if (copied) *copied = CopyToClipboard(*state.lastGrab);
+  runtime::FileWriteError error = runtime::FILE_WRITE_OK;
+  return WriteShotFile(*state.lastGrab, path, tag, quality, &error);
 }
 
 int VisibleWindowRect(std::intptr_t window, ScreenRect* rect) {
@@ -221,73 +299,74 @@ int VisibleWindowRect(std::intptr_t window, ScreenRect* rect) {
 }
 
 int CaptureActiveWindow(const runtime::FilePath& path, imaging::ImageFormatTag tag, int quality, bool* copied) {
-  const WindowToShoot target = WindowTheUserMeans();
-  if (target.choice == WindowChoice::Nothing) return 0;
-  if (target.choice == WindowChoice::CannotShoot) return WINDOW_HIDDEN;
-  const auto window = reinterpret_cast<HWND>(target.window);
   ScreenRect rect{};
-  {
-    const PhysicalPixelsScope physical_pixels;
-    WindowPlacement placement{};
-    if (!PlacementOfWindow(window, &placement)) return 0;
-    if (!WindowShotRect(placement, &rect)) return WINDOW_NOT_SHOWN;
-  }
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  const std::intptr_t bitmap = GrabScreenRect(rect.left, rect.top, width, height);
-  if (!bitmap) return 0;
-  DrawGrabIntoImage(TRAY_PICTURE_IMAGE, bitmap, width, height);
-  if (!imaging::IsImageObject(TRAY_PICTURE_IMAGE)) return 0;
-  if (copied) *copied = CopyToClipboard(imaging::ImageObjectHandle(TRAY_PICTURE_IMAGE));
-  return imaging::SaveImageObject(TRAY_PICTURE_IMAGE, path.c_str(), tag, quality);
+  const int found = ActiveWindowRect(&rect);
+  if (found != 1) return found;
+  if (!GrabScreenRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)) return 0;
+  if (copied) *copied = CopyToClipboard(*state.lastGrab);
+  runtime::FileWriteError error = runtime::FILE_WRITE_OK;
+  return WriteShotFile(*state.lastGrab, path, tag, quality, &error);
 }
 
-bool ShotFileExists(const runtime::FilePath& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-runtime::FilePath NextShotFileName(const std::string& extension) {
-  return ShotFileName(runtime::ReadGadgetWideText(GADGET_FOLDER), runtime::CurrentDate(), extension, ShotFileExists);
+void RemoveUnfinishedShots() {
+  const runtime::FilePath folder = runtime::ReadGadgetWideText(GADGET_FOLDER);
+  const std::size_t separator = folder.find_last_of(L"\\/");
+  const runtime::FilePath directory = separator == runtime::FilePath::npos ? runtime::FilePath() : folder.substr(0, separator + 1);
+  WIN32_FIND_DATAW found{};
+  const runtime::FilePath pattern = folder + L"*" + runtime::PathFromAscii(SHOT_TEMPORARY_SUFFIX);
+  const runtime::ScopedFileSearch search(FindFirstFileW(pattern.c_str(), &found));
+  if (!search) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const runtime::FilePath temporary = directory + found.cFileName;
+    const runtime::FilePath name = ShotNameOfTemporary(temporary);
+    DeleteFileW(temporary.c_str());
+    WIN32_FILE_ATTRIBUTE_DATA about{};
+    // Only the empty name the press made: a whole file there is a shot (or another file).
+    if (!name.empty() && GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &about) &&
+        !(about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && about.nFileSizeLow == 0 && about.nFileSizeHigh == 0)
+      DeleteFileW(name.c_str());
+  } while (FindNextFileW(search.Get(), &found));
 }
 
 void ShootWholeScreen() {
   const ShotFormat format = FormatFromGadgets();
-  const runtime::FilePath path = NextShotFileName(format.extension);
-  GrabWholeScreen();
-  const int quality = QualityFromGadget();
-  const bool copy = CopyWanted();
-  bool copied = false;
-  if (path.empty()) {  // every numbered form of the name is taken
-    if (copy) copied = CopyToClipboard(LastGrab().bitmap);
-    ReportShotFailure(
-        {SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER)), copied});
+  HANDLE reservation = INVALID_HANDLE_VALUE;
+  ShotFailure failure{};
+  const runtime::FilePath path = ClaimShotName(format, &reservation, &failure);
+  GrabWholeScreen();  // the screen is copied whether or not it can be written
+  // On the clipboard from the grab's own rows, before the writer has them; also when no
+  // name could be claimed (the failure's balloon then says the shot is there).
+  const bool copied = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
+  if (path.empty()) {
+    failure.onClipboard = copied;
+    ReportShotFailure(failure);
     return;
   }
-  runtime::ClearFileWriteError();
-  if (!SaveLastGrab(path, format.tag, quality, copy ? &copied : nullptr))
-    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path), copied});
-  else
-    ReportShotSaved();
+  HandOver(state.lastGrab, path, reservation, format, copied);
 }
 
 void ShootActiveWindow() {
   const ShotFormat format = FormatFromGadgets();
-  const runtime::FilePath path = NextShotFileName(format.extension);
-  const int quality = QualityFromGadget();
-  const bool copy = CopyWanted();
-  bool copied = false;
-  if (path.empty()) {
-    // Nothing is grabbed without a name; the clipboard keeps what it had.
-    ReportShotFailure({SHOT_FAILURE_NAMES_TAKEN, runtime::Utf16FromPath(runtime::ReadGadgetWideText(GADGET_FOLDER))});
+  ScreenRect rect{};
+  const int found = ActiveWindowRect(&rect);
+  if (found == WINDOW_NOT_SHOWN || found == WINDOW_HIDDEN) {
+    ReportShotFailure({found == WINDOW_HIDDEN ? SHOT_FAILURE_WINDOW_HIDDEN : SHOT_FAILURE_WINDOW_NOT_SHOWN,
+                       WindowTitle(reinterpret_cast<HWND>(WindowTheUserMeans().window))});
     return;
   }
-  runtime::ClearFileWriteError();
-  const int result = CaptureActiveWindow(path, format.tag, quality, copy ? &copied : nullptr);
-  if (result == WINDOW_NOT_SHOWN || result == WINDOW_HIDDEN)
-    ReportShotFailure({result == WINDOW_HIDDEN ? SHOT_FAILURE_WINDOW_HIDDEN : SHOT_FAILURE_WINDOW_NOT_SHOWN,
-                       WindowTitle(reinterpret_cast<HWND>(WindowTheUserMeans().window))});
-  else if (!result && GetForegroundWindow())
-    ReportShotFailure({ShotFailureOfWriteError(runtime::LastFileWriteError()), runtime::Utf16FromPath(path), copied});
-  else if (result)
-    ReportShotSaved();
+  if (found != 1) return;  // no foreground window: nothing to shoot
+  HANDLE reservation = INVALID_HANDLE_VALUE;
+  ShotFailure failure{};
+  const runtime::FilePath path = ClaimShotName(format, &reservation, &failure);
+  if (path.empty()) {
+    // Nothing is grabbed without a name; the clipboard keeps what it had.
+    ReportShotFailure(failure);
+    return;
+  }
+  GrabScreenRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  const bool copied = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
+  HandOver(state.lastGrab, path, reservation, format, copied);
 }
 
 }  // namespace ekranix::app

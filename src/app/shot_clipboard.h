@@ -25,6 +25,10 @@ constexpr char SHOT_CLIPBOARD_PNG_FORMAT[] = "PNG";
 // busy: then it is as it was.
 bool CopyShotToClipboard(std::intptr_t window, std::intptr_t bitmap);
 
+// The same for a picture given as its rows: width x height, 24-bit, bottom row first, each
+// row padded to four bytes (image_saving.h's rows), copied as they lie.
+bool CopyShotRowsToClipboard(std::intptr_t window, const unsigned char* rows, int width, int height);
+
 // The clipboard's messages to the owner window: CF_DIB and the PNG made on request and at
 // the end, the kept picture freed when another program takes the clipboard. True when the
 // message was the clipboard's; *result is then its answer.

@@ -48,10 +48,8 @@ struct BitmapLayout {
   const void* bits = nullptr;
 };
 
-bool DescribeBitmap(HBITMAP bitmap, BitmapLayout* layout) {
-  BITMAP described{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof described, &described)) return false;
-  const int width = described.bmWidth, height = described.bmHeight;
+// The header and size of a width x height picture; false when it is empty or too large.
+bool DescribeRows(int width, int height, BitmapLayout* layout) {
   if (width <= 0 || height <= 0) return false;
   const std::uint64_t stride = static_cast<std::uint64_t>(imaging::ImageRowStride(width));
   const std::uint64_t size = sizeof(BITMAPINFOHEADER) + stride * static_cast<std::uint64_t>(height);
@@ -65,6 +63,14 @@ bool DescribeBitmap(HBITMAP bitmap, BitmapLayout* layout) {
   header.biCompression = BI_RGB;
   header.biSizeImage = static_cast<DWORD>(stride * static_cast<std::uint64_t>(height));
   layout->size = static_cast<std::size_t>(size);
+  return true;
+}
+
+bool DescribeBitmap(HBITMAP bitmap, BitmapLayout* layout) {
+  BITMAP described{};
+  if (!bitmap || !GetObjectW(bitmap, sizeof described, &described)) return false;
+  if (!DescribeRows(described.bmWidth, described.bmHeight, layout)) return false;
+  const std::uint64_t stride = static_cast<std::uint64_t>(imaging::ImageRowStride(described.bmWidth));
   DIBSECTION section{};
   if (GetObjectW(bitmap, sizeof section, &section) == static_cast<int>(sizeof section) && section.dsBm.bmBits &&
       section.dsBmih.biBitCount == 24 && section.dsBmih.biCompression == BI_RGB && section.dsBmih.biHeight > 0 &&
@@ -165,13 +171,9 @@ bool OpenClipboardSoon(HWND window) {
   return false;
 }
 
-}  // namespace
 
-bool CopyShotToClipboard(std::intptr_t window, std::intptr_t bitmap) {
-  const HWND owner = reinterpret_cast<HWND>(window);
-  const auto picture_bitmap = reinterpret_cast<HBITMAP>(bitmap);
-  BitmapLayout layout;
-  if (!owner || !DescribeBitmap(picture_bitmap, &layout)) return false;
+// The picture of layout (its bits, or else picture_bitmap read with GetDIBits) put on offer.
+bool CopyLayoutToClipboard(HWND owner, HBITMAP picture_bitmap, const BitmapLayout& layout) {
   // Bits that lie ready are copied into the kept buffer once the clipboard is had (it may
   // still be on offer until then); anything else is read before, so that a failure leaves
   // the clipboard as it was.
@@ -204,6 +206,24 @@ bool CopyShotToClipboard(std::intptr_t window, std::intptr_t bitmap) {
   }
   CloseClipboard();
   return copied;
+}
+
+}  // namespace
+
+bool CopyShotToClipboard(std::intptr_t window, std::intptr_t bitmap) {
+  const HWND owner = reinterpret_cast<HWND>(window);
+  const auto picture_bitmap = reinterpret_cast<HBITMAP>(bitmap);
+  BitmapLayout layout;
+  if (!owner || !DescribeBitmap(picture_bitmap, &layout)) return false;
+  return CopyLayoutToClipboard(owner, picture_bitmap, layout);
+}
+
+bool CopyShotRowsToClipboard(std::intptr_t window, const unsigned char* rows, int width, int height) {
+  const HWND owner = reinterpret_cast<HWND>(window);
+  BitmapLayout layout;
+  if (!owner || !rows || !DescribeRows(width, height, &layout)) return false;
+  layout.bits = rows;
+  return CopyLayoutToClipboard(owner, nullptr, layout);
 }
 
 bool HandleShotClipboardMessage(std::intptr_t window, std::uint32_t message, std::uintptr_t wparam,

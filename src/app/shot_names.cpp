@@ -31,16 +31,46 @@ int ShotQualityFromSpin(int spin_state) {
   return std::clamp(spin_state, imaging::JPEG_QUALITY_MINIMUM, imaging::JPEG_QUALITY_MAXIMUM);
 }
 
-runtime::FilePath FirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
-                                    const std::string& extension, NameTakenFunction is_taken) {
+runtime::FilePath ClaimFirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
+                                         const std::string& extension, ClaimNameFunction claim, void* context,
+                                         runtime::FilePath* failed) {
   using runtime::PathFromAscii;
-  const runtime::FilePath first = folder + PathFromAscii(stamp + extension);
-  if (!is_taken(first)) return first;
-  for (int suffix = 2; suffix <= 9999; ++suffix) {
-    const runtime::FilePath candidate = folder + PathFromAscii(stamp + "_" + std::to_string(suffix) + extension);
-    if (!is_taken(candidate)) return candidate;
+  failed->clear();
+  for (int suffix = 1; suffix <= 9999; ++suffix) {
+    const std::string numbered = suffix == 1 ? stamp + extension : stamp + "_" + std::to_string(suffix) + extension;
+    const runtime::FilePath candidate = folder + PathFromAscii(numbered);
+    switch (claim(candidate, context)) {
+      case NameClaim::Claimed:
+        return candidate;
+      case NameClaim::Failed:
+        *failed = candidate;
+        return runtime::FilePath();
+      case NameClaim::Taken:
+        break;
+    }
   }
   return runtime::FilePath();
+}
+
+runtime::FilePath FirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
+                                    const std::string& extension, NameTakenFunction is_taken) {
+  // Looking is claiming nothing: a free name is "claimed" by being found free.
+  const auto look = [](const runtime::FilePath& path, void* context) {
+    return reinterpret_cast<NameTakenFunction>(context)(path) ? NameClaim::Taken : NameClaim::Claimed;
+  };
+  runtime::FilePath failed;
+  return ClaimFirstFreeShotName(folder, stamp, extension, look, reinterpret_cast<void*>(is_taken), &failed);
+}
+
+runtime::FilePath TemporaryShotName(const runtime::FilePath& path) {
+  return path + runtime::PathFromAscii(SHOT_TEMPORARY_SUFFIX);
+}
+
+runtime::FilePath ShotNameOfTemporary(const runtime::FilePath& path) {
+  const runtime::FilePath suffix = runtime::PathFromAscii(SHOT_TEMPORARY_SUFFIX);
+  if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return runtime::FilePath();
+  return path.substr(0, path.size() - suffix.size());
 }
 
 runtime::FilePath ShotFileName(const runtime::FilePath& folder, runtime::DateValue now,

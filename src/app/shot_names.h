@@ -43,6 +43,27 @@ using NameTakenFunction = bool (*)(const runtime::FilePath& path);
 runtime::FilePath FirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
                                     const std::string& extension, NameTakenFunction is_taken);
 
+// --- Names reserved at the press ---------------------------------------------------------
+// What claiming a name (creating the file, empty, only if none is there) came to.
+enum class NameClaim { Claimed, Taken, Failed };
+using ClaimNameFunction = NameClaim (*)(const runtime::FilePath& path, void* context);
+
+// Goes through the names as FirstFreeShotName does and claims each in turn, so that the
+// name it gives is the caller's: Claimed ends with that name; Taken goes on to the next
+// one; Failed (the folder is missing, no access) ends with an empty name and *failed set
+// to the name that failed. Empty, with *failed empty, when every name up to _9999 is taken.
+runtime::FilePath ClaimFirstFreeShotName(const runtime::FilePath& folder, const std::string& stamp,
+                                         const std::string& extension, ClaimNameFunction claim, void* context,
+                                         runtime::FilePath* failed);
+
+// A shot is written into a hidden file beside its name and moved onto the name when whole:
+// the name and this suffix. A program that ends in the middle leaves that file and its empty
+// reserved name, which the next start removes.
+constexpr char SHOT_TEMPORARY_SUFFIX[] = ".ekranix-part";
+runtime::FilePath TemporaryShotName(const runtime::FilePath& path);
+// The name a temporary file was for; empty when the path is no temporary file's.
+runtime::FilePath ShotNameOfTemporary(const runtime::FilePath& path);
+
 // The name of a shot taken at `now`: FirstFreeShotName with the time of day as the stamp.
 runtime::FilePath ShotFileName(const runtime::FilePath& folder, runtime::DateValue now,
                                const std::string& extension, NameTakenFunction is_taken);

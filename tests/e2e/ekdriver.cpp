@@ -1122,6 +1122,11 @@ std::vector<std::string> CompleteFiles(const std::wstring& folder, size_t count)
   bool all_complete = true;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    // A hidden file is one still being written (a shot's temporary file).
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) {
+      all_complete = false;
+      break;
+    }
     const HANDLE file = CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -2,10 +2,15 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/shot_names.h"
 
+using ekranix::app::ClaimFirstFreeShotName;
 using ekranix::app::FirstFreeShotName;
+using ekranix::app::NameClaim;
+using ekranix::app::ShotNameOfTemporary;
+using ekranix::app::TemporaryShotName;
 using ekranix::app::ShotFileName;
 using ekranix::app::ShotFormat;
 using ekranix::app::ShotFormatFromOptions;
@@ -55,6 +60,67 @@ TEST(ShotNames, NoFreeNameGivesEmptyText) {
   taken.insert("a.BMP");
   for (int n = 2; n <= 9999; ++n) taken.insert("a_" + std::to_string(n) + ".BMP");
   EXPECT_EQ(FirstFreeShotName("", "a", ".BMP", IsTaken), "");
+}
+
+// A claim that answers from a table: names that exist, names whose creation fails; every
+// name it is asked about is recorded, and a claimed one exists afterwards.
+struct Claims {
+  std::set<std::string> existing;
+  std::set<std::string> failing;
+  std::vector<std::string> asked;
+};
+NameClaim ClaimFromTable(const std::string& path, void* context) {
+  auto& claims = *static_cast<Claims*>(context);
+  claims.asked.push_back(path);
+  if (claims.failing.count(path)) return NameClaim::Failed;
+  if (!claims.existing.insert(path).second) return NameClaim::Taken;
+  return NameClaim::Claimed;
+}
+
+TEST(ShotNames, ClaimedNamesAreTheCallersAndTwoClaimsInOneSecondGetTwoNames) {
+  Claims claims;
+  claims.existing = {"C:\\S\\14_05_09.PNG"};
+  std::string failed = "stale";
+  EXPECT_EQ(ClaimFirstFreeShotName("C:\\S\\", "14_05_09", ".PNG", ClaimFromTable, &claims, &failed),
+            "C:\\S\\14_05_09_2.PNG");
+  EXPECT_EQ(failed, "");
+  // The second press of the same second: the name just claimed is taken now.
+  EXPECT_EQ(ClaimFirstFreeShotName("C:\\S\\", "14_05_09", ".PNG", ClaimFromTable, &claims, &failed),
+            "C:\\S\\14_05_09_3.PNG");
+  EXPECT_EQ(claims.asked, (std::vector<std::string>{"C:\\S\\14_05_09.PNG", "C:\\S\\14_05_09_2.PNG",
+                                                    "C:\\S\\14_05_09.PNG", "C:\\S\\14_05_09_2.PNG",
+                                                    "C:\\S\\14_05_09_3.PNG"}));
+}
+
+TEST(ShotNames, AClaimThatFailsEndsTheSearchNamingTheFile) {
+  Claims claims;
+  claims.existing = {"M\\a.BMP"};
+  claims.failing = {"M\\a_2.BMP"};
+  std::string failed;
+  EXPECT_EQ(ClaimFirstFreeShotName("M\\", "a", ".BMP", ClaimFromTable, &claims, &failed), "");
+  EXPECT_EQ(failed, "M\\a_2.BMP");
+  EXPECT_EQ(claims.asked.size(), 2u);
+  // Every name taken: empty, and no name failed.
+  Claims full;
+  full.existing.insert("a.BMP");
+  for (int n = 2; n <= 9999; ++n) full.existing.insert("a_" + std::to_string(n) + ".BMP");
+  EXPECT_EQ(ClaimFirstFreeShotName("", "a", ".BMP", ClaimFromTable, &full, &failed), "");
+  EXPECT_EQ(failed, "");
+}
+
+TEST(ShotNames, TemporaryFileIsTheNameWithASuffixAndLeadsBackToIt) {
+  EXPECT_EQ(TemporaryShotName("C:\\S\\14_05_09.PNG"), "C:\\S\\14_05_09.PNG.ekranix-part");
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"C:\\S\\14_05_09_2.JPEG.ekranix-part", "C:\\S\\14_05_09_2.JPEG"},
+      {"14_05_09.ekranix-part", "14_05_09"},
+      {".ekranix-part", ""},
+      {"C:\\S\\14_05_09.PNG", ""},
+      {"C:\\S\\x.ekranix-par", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShotNameOfTemporary(c.path), c.name) << c.path;
 }
 
 TEST(ShotNames, NameIsFolderThenTimeOfDayThenExtension) {

@@ -15,6 +15,7 @@
 #include "app/shot_clipboard.h"
 #include "app/settings_window.h"
 #include "app/shot_names.h"
+#include "app/shot_writer.h"
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
@@ -78,6 +79,19 @@ int JpegFrameMarker(const Bytes& file) {
   for (const JpegSegment& segment : JpegSegments(file))
     if (segment.marker >= 0xC0 && segment.marker <= 0xC2) return segment.marker;
   return 0;
+}
+
+// The picture of a grab: its section without the spare row at its top.
+Picture GrabPixels(std::intptr_t bitmap) {
+  const Picture whole = BitmapPixels(reinterpret_cast<HBITMAP>(bitmap));
+  if (whole.height < 1) return whole;
+  return CropPicture(whole, 0, 1, whole.width, whole.height - 1);
+}
+
+// Runs a command and waits until the writer has written what it handed over.
+void ShootAndWait(void (*command)()) {
+  command();
+  ASSERT_EQ(FinishShots(60000), 1) << "the writer did not finish";
 }
 
 Picture DecodeAny(imaging::ImageFormatTag tag, const Bytes& file) {
@@ -145,9 +159,9 @@ TEST_F(ScreenshotsTest, GrabScreenRect_CopiesWhatTheScreenShowsThere) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto bitmap = reinterpret_cast<HBITMAP>(GrabScreenRect(c.x, c.y, c.width, c.height));
-    ASSERT_NE(bitmap, nullptr);
-    const Picture copied = BitmapPixels(bitmap);
+    const std::intptr_t bitmap = GrabScreenRect(c.x, c.y, c.width, c.height);
+    ASSERT_NE(bitmap, 0);
+    const Picture copied = GrabPixels(bitmap);
     const Picture expected = CropPicture(shown.picture(), c.x - kLeft, c.y - kTop, c.width, c.height);
     EXPECT_EQ(LargestChannelDifference(copied, expected), 0);
   }
@@ -155,11 +169,11 @@ TEST_F(ScreenshotsTest, GrabScreenRect_CopiesWhatTheScreenShowsThere) {
 
 TEST_F(ScreenshotsTest, GrabWholeScreen_EqualsWhatTheXServerShows) {
   const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
-  const auto bitmap = reinterpret_cast<HBITMAP>(GrabWholeScreen());
-  ASSERT_NE(bitmap, nullptr);
+  const std::intptr_t bitmap = GrabWholeScreen();
+  ASSERT_NE(bitmap, 0);
   const Picture screen = ImportRootWindow();
   ASSERT_FALSE(screen.empty());
-  const Picture copied = BitmapPixels(bitmap);
+  const Picture copied = GrabPixels(bitmap);
   EXPECT_EQ(copied.width, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(copied.height, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_EQ(copied.width, screen.width);
@@ -175,12 +189,16 @@ TEST_F(ScreenshotsTest, EachGrabReplacesLastGrab_AndDeletesTheBitmapBefore) {
   EXPECT_EQ(grab.bitmap, first);
   EXPECT_EQ(grab.width, 30);
   EXPECT_EQ(grab.height, 40);
-  // A bitmap compatible with the display.
-  BITMAP described{};
-  ASSERT_NE(GetObjectW(reinterpret_cast<HBITMAP>(first), sizeof described, &described), 0);
-  HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-  EXPECT_EQ(described.bmBitsPixel, GetDeviceCaps(display, BITSPIXEL));
-  DeleteDC(display);
+  // A bottom-up 24-bit section laid out as the writers' rows, with the spare row: one copy
+  // from the screen is all a shot makes.
+  DIBSECTION described{};
+  ASSERT_EQ(GetObjectW(reinterpret_cast<HBITMAP>(first), sizeof described, &described),
+            static_cast<int>(sizeof described));
+  EXPECT_EQ(described.dsBmih.biBitCount, 24);
+  EXPECT_EQ(described.dsBmih.biWidth, 30);
+  EXPECT_EQ(described.dsBmih.biHeight, 41) << "positive (bottom-up), with the spare row";
+  EXPECT_EQ(described.dsBm.bmWidthBytes, imaging::ImageRowStride(30));
+  EXPECT_NE(described.dsBm.bmBits, nullptr);
 
   const std::intptr_t second = GrabWholeScreen();
   ASSERT_NE(second, 0);
@@ -212,7 +230,7 @@ TEST_F(ScreenshotsTest, EachGrabReplacesLastGrab_AndDeletesTheBitmapBefore) {
 TEST_F(ScreenshotsTest, SaveLastGrab_WritesTheGrabInEachFormat) {
   const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
   ASSERT_NE(GrabScreenRect(kLeft, kTop, kWidth, kHeight), 0);
-  const Picture grabbed = BitmapPixels(reinterpret_cast<HBITMAP>(LastGrab().bitmap));
+  const Picture grabbed = GrabPixels(LastGrab().bitmap);
   ASSERT_EQ(LargestChannelDifference(grabbed, shown.picture()), 0);
   ShotFolder folder;
   const struct {
@@ -251,7 +269,10 @@ TEST_F(ScreenshotsTest, SaveLastGrab_WritesTheGrabInEachFormat) {
     }
   }
   // The grab stays for the next save.
-  EXPECT_EQ(LargestChannelDifference(BitmapPixels(reinterpret_cast<HBITMAP>(LastGrab().bitmap)), grabbed), 0);
+  EXPECT_EQ(LargestChannelDifference(GrabPixels(LastGrab().bitmap), grabbed), 0);
+  // Written whole under each name, nothing left beside them.
+  for (const std::wstring& name : folder.Files())
+    EXPECT_EQ(name.find(L".ekranix-part"), std::wstring::npos) << runtime::TextFromWide(name);
 }
 
 TEST_F(ScreenshotsTest, VisibleWindowRect_OfABorderlessWindowIsItsRectangle) {
@@ -286,9 +307,10 @@ TEST_F(ScreenshotsTest, VisibleWindowRect_OfAFramedWindowHoldsItsFrame) {
   EXPECT_GT(rect.bottom, client_origin.y + client.bottom);
 }
 
-TEST_F(ScreenshotsTest, CaptureActiveWindow_SavesTheForegroundWindowKeptAsImage1) {
+TEST_F(ScreenshotsTest, CaptureActiveWindow_SavesTheForegroundWindowKeptAsLastGrab) {
   // Image 1 starts as the tray icon's picture, as in the program.
-  ASSERT_NE(CatchTrayPicture(), 0);
+  const std::intptr_t tray_picture = CatchTrayPicture();
+  ASSERT_NE(tray_picture, 0);
   const PictureWindow shown(TestPattern(kWidth, kHeight), kLeft, kTop);
   ASSERT_EQ(GetForegroundWindow(), shown.handle());
   ShotFolder folder;
@@ -303,12 +325,13 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_SavesTheForegroundWindowKeptAsImage1
   for (const auto& c : cases) {
     SCOPED_TRACE(runtime::TextFromWide(c.name));
     CaptureActiveWindow(folder.text() + c.name, c.tag, c.quality);
-    imaging::ImageRecord record{};
-    ASSERT_NE(imaging::ReadImageRecord(1, &record), 0);
-    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(record.handle)), static_cast<DWORD>(OBJ_BITMAP));
-    EXPECT_EQ(record.width, kWidth);
-    EXPECT_EQ(record.height, kHeight);
-    EXPECT_EQ(LargestChannelDifference(BitmapPixels(reinterpret_cast<HBITMAP>(record.handle)), shown.picture()), 0);
+    const ScreenGrab grab = LastGrab();
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(grab.bitmap)), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(grab.width, kWidth);
+    EXPECT_EQ(grab.height, kHeight);
+    EXPECT_EQ(LargestChannelDifference(GrabPixels(grab.bitmap), shown.picture()), 0);
+    // Image 1 stays the tray icon's picture: the window is not copied into it.
+    EXPECT_EQ(imaging::ImageObjectHandle(1), tray_picture);
     const Picture read = DecodeAny(c.tag, folder.Read(c.name));
     EXPECT_EQ(LargestChannelDifference(read, shown.picture()), 0);
   }
@@ -386,9 +409,9 @@ TEST_F(ScreenshotsTest, CaptureActiveWindow_OfAMinimizedWindow_ShootsNothing) {
   EXPECT_EQ(LastGrab().bitmap, 0) << "nothing was grabbed";
 }
 
-// Image 1 is the tray icon's picture until the first window shot replaces it. The icon in
-// the notification area must outlive that: after a shell restart it is added again.
-TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
+// Image 1 is the tray icon's picture, and a window shot leaves it so. The icon in the
+// notification area must outlive the shot: after a shell restart it is added again.
+TEST_F(ScreenshotsTest, WindowShot_LeavesImage1AndTheTrayIconWhole) {
   const HWND owner = reinterpret_cast<HWND>(runtime::OpenWindowObject(3, 0, 0, 100, 50, "owner", 0x10000000));
   ASSERT_NE(owner, nullptr);
   const std::intptr_t picture = CatchTrayPicture();
@@ -412,7 +435,7 @@ TEST_F(ScreenshotsTest, WindowShotReplacingImage1_LeavesTheTrayIconWhole) {
     CaptureActiveWindow(folder.text() + L"w.BMP", imaging::IMAGE_FORMAT_BMP, 7);
     ASSERT_EQ(folder.Files().size(), 1u);
   }
-  EXPECT_NE(imaging::ImageObjectHandle(1), picture);  // image 1 holds the window now
+  EXPECT_EQ(imaging::ImageObjectHandle(1), picture);
   // The shell restarts: the icon is gone from it, and the broadcast asks for it again.
   ASSERT_TRUE(DropTrayIconFromShell(owner, 1));
   ASSERT_FALSE(TrayIconIsShown(owner, 1, probe));
@@ -477,7 +500,7 @@ TEST_F(ScreenshotCommandsTest, ShootWholeScreen_NamesTheFileByFolderTimeAndForma
     ShotFolder folder;
     SetGadgets(c.option, folder.text(), 85);
     const runtime::DateValue before = runtime::CurrentDate();
-    ShootWholeScreen();
+    ShootAndWait(ShootWholeScreen);
     const runtime::DateValue after = runtime::CurrentDate();
     const std::vector<std::wstring> files = folder.Files();
     ASSERT_EQ(files.size(), 1u);
@@ -501,8 +524,8 @@ TEST_F(ScreenshotCommandsTest, FolderOfAnyName_ReceivesBothShots) {
     ShotFolder folder(name);
     SCOPED_TRACE(runtime::TextFromWide(folder.text()));
     SetGadgets(GADGET_PNG, folder.text(), 85);
-    ShootWholeScreen();
-    ShootActiveWindow();
+    ShootAndWait(ShootWholeScreen);
+    ShootAndWait(ShootActiveWindow);
     const std::vector<std::wstring> files = folder.Files();
     ASSERT_EQ(files.size(), 2u);
     std::vector<int> widths;
@@ -519,10 +542,15 @@ TEST_F(ScreenshotCommandsTest, ShotsInOneSecond_AllKeepTheirFiles) {
     ShotFolder tries;
     SetGadgets(GADGET_BMP, tries.text(), 85);
     const runtime::DateValue before = runtime::CurrentDate();
+    // Pressed one after the other, none waiting for the file before it: each claims its name.
     ShootWholeScreen();
     ShootWholeScreen();
     ShootWholeScreen();
-    if (runtime::CurrentDate() != before) continue;
+    if (runtime::CurrentDate() != before) {
+      ASSERT_EQ(FinishShots(60000), 1);
+      continue;
+    }
+    ASSERT_EQ(FinishShots(60000), 1);
     const std::string stamp = runtime::FormatDateText(SHOT_TIME_MASK, before);
     std::vector<std::string> names;
     for (const std::wstring& name : tries.Files()) names.push_back(runtime::TextFromWide(name));
@@ -542,7 +570,7 @@ TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFol
   const std::string last_part = runtime::TextFromWide(without.substr(without.rfind(L'\\') + 1));
   SetGadgets(GADGET_PNG, without, 85);
   const runtime::DateValue before = runtime::CurrentDate();
-  ShootWholeScreen();
+  ShootAndWait(ShootWholeScreen);
   const runtime::DateValue after = runtime::CurrentDate();
   EXPECT_TRUE(folder.Files().empty());
   int found = 0;
@@ -560,7 +588,7 @@ TEST_F(ScreenshotCommandsTest, AFolderBoxWithoutBackslash_GivesFilesBesideTheFol
 TEST_F(ScreenshotCommandsTest, AFolderThatDoesNotExist_GivesNoFile) {
   ShotFolder folder;
   SetGadgets(GADGET_BMP, folder.text() + L"missing\\", 85);
-  ShootWholeScreen();
+  ShootAndWait(ShootWholeScreen);
   EXPECT_NE(LastGrab().bitmap, 0);  // the screen was copied all the same
   EXPECT_TRUE(folder.Files().empty());
   EXPECT_EQ(GetFileAttributesW((folder.text() + L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -576,7 +604,7 @@ TEST_F(ScreenshotCommandsTest, JpegQualityComesFromTheSpin) {
     ShotFolder folder;
     SetGadgets(GADGET_JPEG, folder.text(), c.spin);
     ASSERT_EQ(runtime::ReadGadgetState(GADGET_QUALITY), c.spin);
-    ShootWholeScreen();
+    ShootAndWait(ShootWholeScreen);
     const std::vector<std::wstring> files = folder.Files();
     ASSERT_EQ(files.size(), 1u);
     const Bytes file = folder.Read(files[0]);
@@ -707,7 +735,7 @@ TEST_F(ScreenshotCommandsTest, ShootActiveWindow_SavesTheForegroundWindowInTheCh
     SCOPED_TRACE(c.extension);
     ShotFolder folder;
     SetGadgets(c.option, folder.text(), 95);
-    ShootActiveWindow();
+    ShootAndWait(ShootActiveWindow);
     const std::vector<std::wstring> files = folder.Files();
     ASSERT_EQ(files.size(), 1u);
     const std::string name = runtime::TextFromWide(files[0]);

@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/screenshots.h"
+#include "app/shot_writer.h"
 #include "app/settings.h"
 #include "app/settings_window.h"
 #include "imaging/image_objects.h"
@@ -550,6 +551,7 @@ TEST_F(SettingsWindowTest, FolderOfAnyNameChosenInTheBrowser_ReceivesTheShots_In
     }
     EXPECT_EQ(ReadGadgetWideText(GADGET_FOLDER), folder);
     ShootWholeScreen();
+    ASSERT_EQ(FinishShots(60000), 1);
     const std::vector<std::wstring> files = FilesIn(folder);
     EXPECT_EQ(files.size(), 1u);
     for (const std::wstring& file : files) {

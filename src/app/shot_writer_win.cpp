@@ -1,0 +1,213 @@
+#include "app/shot_writer.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "app/shot_names.h"
+#include "imaging/parallel_deflate.h"
+#include "runtime/background_thread.h"
+
+namespace ekranix::app {
+
+namespace {
+
+// The writer's stack: the encoders keep their large buffers on the heap.
+constexpr std::size_t kWriterStack = 256 * 1024;
+constexpr UINT kOutcomeMessage = WM_APP + 1;
+constexpr wchar_t kWindowClass[] = L"EkranixShotOutcomes";
+
+struct Finished {
+  ShotOutcome outcome;
+  ShotOutcomeFunction report;
+};
+
+// What the main thread and the writer share, under lock. Made once and never freed: the
+// writer waits on it until the process ends.
+struct Shared {
+  std::mutex lock;
+  std::condition_variable work;  // an order came
+  std::condition_variable room;  // an order was written
+  std::deque<ShotOrder> orders;  // the front one is being written while `writing`
+  int held = 0;                  // orders handed over and not yet written
+  std::uint64_t heldBytes = 0;
+  std::vector<Finished> finished;  // outcomes not yet reported
+  HWND window = nullptr;           // where the writer tells that outcomes wait
+};
+
+struct ShotWriterState {
+  Shared* shared = nullptr;
+  bool writerRunning = false;
+  bool started = false;  // tried to start (once)
+};
+ShotWriterState state;
+
+std::uint64_t BytesOf(const ShotOrder& order) {
+  return order.picture ? ShotPictureBytes(order.picture->width, order.picture->height) : 0;
+}
+
+void CloseReservation(HANDLE reservation) {
+  if (reservation && reservation != INVALID_HANDLE_VALUE) CloseHandle(reservation);
+}
+
+// WriteShotFile, closing the handle that holds the claimed name (if any) just before the
+// whole file is moved onto it, or at the end of a failure.
+int WriteAndRelease(const ShotPicture& picture, const runtime::FilePath& path, imaging::ImageFormatTag tag,
+                    int quality, runtime::FileWriteError* error, HANDLE reservation) {
+  const runtime::FilePath temporary = TemporaryShotName(path);
+  runtime::SetNewFilesHidden(true);
+  const int written =
+      imaging::WriteShotRows(temporary.c_str(), tag, picture.rows, picture.width, picture.height, quality);
+  runtime::SetNewFilesHidden(false);
+  if (!written) {
+    *error = runtime::LastFileWriteError();
+    if (*error == runtime::FILE_WRITE_OK) *error = runtime::FILE_WRITE_FAILED;
+    DeleteFileW(temporary.c_str());  // the one made at the press, when the writer never opened it
+    CloseReservation(reservation);
+    return 0;
+  }
+  CloseReservation(reservation);
+  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    *error = runtime::FileWriteErrorOfWindowsCode(GetLastError());
+    if (*error == runtime::FILE_WRITE_OK) *error = runtime::FILE_WRITE_FAILED;
+    DeleteFileW(temporary.c_str());
+    return 0;
+  }
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN))
+    SetFileAttributesW(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  return 1;
+}
+
+// Writes one order: the file under its claimed name, or nothing (the empty name removed).
+ShotOutcome WriteOrder(ShotOrder& order) {
+  ShotOutcome outcome{order.path, false, runtime::FILE_WRITE_FAILED, order.copied};
+  runtime::FileWriteError error = runtime::FILE_WRITE_FAILED;
+  const auto reservation = reinterpret_cast<HANDLE>(order.reservation);
+  bool written = false;
+  if (order.picture)
+    written = WriteAndRelease(*order.picture, order.path, order.tag, order.quality, &error, reservation) != 0;
+  else
+    CloseReservation(reservation);
+  if (!written) DeleteFileW(order.path.c_str());
+  order.reservation = 0;
+  order.picture.reset();  // the grab goes now, unless the main thread keeps it as the last grab
+  outcome.written = written;
+  outcome.error = written ? runtime::FILE_WRITE_OK : error;
+  return outcome;
+}
+
+void RunWriter(void* context) {
+  Shared& shared = *static_cast<Shared*>(context);
+  // The compression's helpers for a whole-screen PNG, started here once rather than at a press.
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  imaging::StartDeflateHelpers(
+      imaging::DefaultDeflateWorkers(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width))) - 1);
+  std::unique_lock<std::mutex> hold(shared.lock);
+  for (;;) {
+    shared.work.wait(hold, [&] { return !shared.orders.empty(); });
+    ShotOrder& order = shared.orders.front();
+    const ShotOutcomeFunction report = order.report;
+    const std::uint64_t bytes = BytesOf(order);
+    hold.unlock();
+    const ShotOutcome outcome = WriteOrder(order);
+    hold.lock();
+    shared.orders.pop_front();
+    --shared.held;
+    shared.heldBytes -= bytes;
+    shared.finished.push_back({outcome, report});
+    const HWND window = shared.window;
+    shared.room.notify_all();
+    hold.unlock();
+    if (window) PostMessageW(window, kOutcomeMessage, 0, 0);
+    hold.lock();
+  }
+}
+
+// Reports, on the main thread, the outcomes that came back.
+void ReportFinished() {
+  if (!state.shared) return;
+  std::vector<Finished> finished;
+  {
+    std::lock_guard<std::mutex> hold(state.shared->lock);
+    finished.swap(state.shared->finished);
+  }
+  for (const Finished& done : finished)
+    if (done.report) done.report(done.outcome);
+}
+
+LRESULT CALLBACK OutcomeWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kOutcomeMessage) {
+    ReportFinished();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND MakeOutcomeWindow() {
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = OutcomeWindowProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = kWindowClass;
+  RegisterClassW(&window_class);  // fails harmlessly when registered already
+  return CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
+}
+
+}  // namespace
+
+void StartShotWriter() {
+  if (state.started) return;
+  state.started = true;
+  state.shared = new Shared;
+  state.shared->window = MakeOutcomeWindow();
+  state.writerRunning = runtime::StartBackgroundThread(RunWriter, state.shared, kWriterStack);
+}
+
+int WriteShotFile(const ShotPicture& picture, const runtime::FilePath& path, imaging::ImageFormatTag tag,
+                  int quality, runtime::FileWriteError* error) {
+  return WriteAndRelease(picture, path, tag, quality, error, nullptr);
+}
+
+void HandShotOver(ShotOrder order) {
+  StartShotWriter();
+  if (!state.writerRunning) {
+    const ShotOutcome outcome = WriteOrder(order);
+    if (order.report) order.report(outcome);
+    return;
+  }
+  Shared& shared = *state.shared;
+  const std::uint64_t bytes = BytesOf(order);
+  {
+    std::unique_lock<std::mutex> hold(shared.lock);
+    shared.room.wait(hold, [&] { return ShotQueueTakes(shared.held, shared.heldBytes, bytes); });
+    ++shared.held;
+    shared.heldBytes += bytes;
+    shared.orders.push_back(std::move(order));
+    shared.work.notify_one();
+  }
+}
+
+int FinishShots(int timeout_ms) {
+  if (!state.shared) return 1;
+  bool done = false;
+  {
+    std::unique_lock<std::mutex> hold(state.shared->lock);
+    done = state.shared->room.wait_for(hold, std::chrono::milliseconds(timeout_ms),
+                                       [&] { return state.shared->held == 0; });
+  }
+  ReportFinished();
+  return done ? 1 : 0;
+}
+
+int ShotsInHand() {
+  if (!state.shared) return 0;
+  std::lock_guard<std::mutex> hold(state.shared->lock);
+  return state.shared->held;
+}
+
+}  // namespace ekranix::app
