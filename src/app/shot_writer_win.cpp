@@ -20,6 +20,9 @@ namespace {
 // The writer's stack: the encoders keep their large buffers on the heap.
 constexpr std::size_t kWriterStack = 256 * 1024;
 constexpr UINT kOutcomeMessage = WM_APP + 1;
+// A name held open by another program is tried again every 10 ms for 3 s.
+constexpr int kMoveAttempts = 300;
+constexpr DWORD kMoveRetryMs = 10;
 constexpr wchar_t kWindowClass[] = L"EkranixShotOutcomes";
 
 struct Finished {
@@ -55,6 +58,21 @@ void CloseReservation(HANDLE reservation) {
   if (reservation && reservation != INVALID_HANDLE_VALUE) CloseHandle(reservation);
 }
 
+// Moves the whole file onto its name. Another program that has the empty name open at that
+// moment (a folder watcher, a virus scanner looking at the new file) keeps it from being
+// replaced: that is tried again for a while.
+bool MoveOntoName(const runtime::FilePath& temporary, const runtime::FilePath& path) {
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED && error != ERROR_LOCK_VIOLATION) ||
+        attempt == kMoveAttempts)
+      return false;
+    Sleep(kMoveRetryMs);
+    SetLastError(error);
+  }
+}
+
 // WriteShotFile, closing the handle that holds the claimed name (if any) just before the
 // whole file is moved onto it, or at the end of a failure.
 int WriteAndRelease(const ShotPicture& picture, const runtime::FilePath& path, imaging::ImageFormatTag tag,
@@ -72,7 +90,7 @@ int WriteAndRelease(const ShotPicture& picture, const runtime::FilePath& path, i
     return 0;
   }
   CloseReservation(reservation);
-  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!MoveOntoName(temporary, path)) {
     *error = runtime::FileWriteErrorOfWindowsCode(GetLastError());
     if (*error == runtime::FILE_WRITE_OK) *error = runtime::FILE_WRITE_FAILED;
     DeleteFileW(temporary.c_str());

@@ -34,10 +34,12 @@ program_start_shooting "$readonly_copy/Ekranix.exe"
 settings_show
 settings_close
 [ "$(ini_value PathEkran)" = "$pictures" ] || fail "the preference file holds PathEkran = $(ini_value PathEkran)"
-before=$(ls -A "$pictures_unix")
+# The shot's name is there from the press on; its hidden temporary file only while it is written.
+shot_names() { ls -A "$1" | grep -v '\.ekranix-part$'; }
+before=$(shot_names "$pictures_unix")
 press 44
-wait_for 30000 "no shot in the Pictures folder" bash -c "[ \"\$(ls -A '$pictures_unix')\" != '$before' ]"
-shot=$(comm -13 <(printf '%s\n' "$before" | sort) <(ls -A "$pictures_unix" | sort))
+wait_for 30000 "no shot in the Pictures folder" bash -c "[ \"\$(ls -A '$pictures_unix' | grep -v '\.ekranix-part\$')\" != '$before' ]"
+shot=$(comm -13 <(printf '%s\n' "$before" | sort) <(shot_names "$pictures_unix" | sort))
 at_exit "rm -f '$pictures_unix/$shot'"
 shots_wait "$pictures_unix" >/dev/null || fail "the shot $shot in the Pictures folder is not complete"
 echo "a first start where no file can be made: the folder is $pictures (box and file); the shot $shot went there"

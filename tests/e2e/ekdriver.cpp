@@ -60,6 +60,10 @@
 //                                the keyboard focus, -1 when none has it
 //   state WINDOW ID              prints the check state (BM_GETCHECK) of the child with ID
 //   text WINDOW ID               prints the text of the child with ID (WM_GETTEXT)
+//   presschange VK GAP CHANGE HOLD
+//                                presses VK twice, GAP ms apart, and CHANGE ms after the first
+//                                covers the screen with a flat magenta window for HOLD ms;
+//                                prints "GAP CHANGE" as they came (ms)
 //   pixel X Y                    prints "R,G,B" of the screen point
 //   trayicon [MS] [COUNT]        waits up to MS ms (default 0) until Wine's notification area
 //                                shows at least COUNT icons (default 1) and prints "X Y", the
@@ -93,8 +97,9 @@
 //                                of it is refused), 1 when it is free
 //   complete FOLDER MS [COUNT]   waits up to MS ms until FOLDER holds at least COUNT files
 //                                (default 1), every one complete (it opens while refusing
-//                                others the right to write: its writer has closed it); prints
-//                                their names, one a line
+//                                others the right to write: its writer has closed it) and no
+//                                shot's temporary file (*.ekranix-part) beside them; hidden
+//                                files do not count; prints their names, one a line
 //   balloon MS                   waits up to MS ms for the shell's balloon beside the notification
 //                                area; prints "HWND<tab>LEFT TOP RIGHT BOTTOM<tab>TEXT"
 //   tooltip MS                   the same for the tooltip of a notification-area icon
@@ -1102,6 +1107,41 @@ int Tap(const Arguments& args) {
   return Send(inputs) ? 0 : 1;
 }
 
+// presschange VK GAP_MS CHANGE_MS HOLD_MS: presses VK, again GAP_MS after the first press,
+// and CHANGE_MS after it covers the primary screen with a flat magenta window (not
+// activated), which stays HOLD_MS; prints "GAP CHANGE", the times as they came (ms).
+int PressChange(const Arguments& args) {
+  long long values[4];
+  if (args.size() != 4 || !ParseNumbers(args, 0, 4, values)) return 2;
+  const std::vector<WORD> key{static_cast<WORD>(values[0])};
+  LARGE_INTEGER frequency, start, now;
+  QueryPerformanceFrequency(&frequency);
+  const auto elapsed = [&] {
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  };
+  const ekranix::testing::Picture cover = ekranix::testing::MakePicture(
+      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), [](int, int) { return 0xFF00FFu; });
+  // Made and painted beside the screen beforehand: at the change it only moves onto it.
+  const ekranix::testing::PictureWindow shown(cover, -cover.width - 100, 0, WS_POPUP, L"presschange", false);
+  if (!shown.handle()) return 1;
+  UpdateWindow(shown.handle());
+  ekranix::testing::PumpMessagesUntil([] { return false; }, 300);
+  QueryPerformanceCounter(&start);
+  if (!ekranix::testing::PressKeys(key)) return 1;
+  while (elapsed() < static_cast<double>(values[1])) Sleep(0);
+  const double gap = elapsed();
+  if (!ekranix::testing::PressKeys(key)) return 1;
+  while (elapsed() < static_cast<double>(values[2])) Sleep(0);
+  SetWindowPos(shown.handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  UpdateWindow(shown.handle());
+  GdiFlush();
+  std::printf("%.1f %.1f\n", gap, elapsed());
+  std::fflush(stdout);
+  ekranix::testing::PumpMessagesUntil([] { return false; }, static_cast<DWORD>(values[3]));
+  return 0;
+}
+
 int Held(const Arguments& args) {
   unsigned long long modifiers = 0, key = 0;
   if (args.size() != 2 || !ParseNumber(args[0], &modifiers) || !ParseNumber(args[1], &key)) return 2;
@@ -1122,11 +1162,15 @@ std::vector<std::string> CompleteFiles(const std::wstring& folder, size_t count)
   bool all_complete = true;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    // A hidden file is one still being written (a shot's temporary file).
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) {
+    // A shot's temporary file is one still being written; other hidden files (Wine shows
+    // Unix dot files as hidden) are no shots.
+    const std::wstring name = found.cFileName;
+    const std::wstring temporary = L".ekranix-part";
+    if (name.size() > temporary.size() && name.compare(name.size() - temporary.size(), temporary.size(), temporary) == 0) {
       all_complete = false;
       break;
     }
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
     const HANDLE file = CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -1211,7 +1255,7 @@ constexpr Command kCommands[] = {
     {L"popuplook", PopupLook}, {L"findtext", FindText}, {L"picturesum", PictureSum}, {L"iconmatch", IconMatch},
     {L"appwindow", AppWindowOf}, {L"appwindows", AppWindowsList}, {L"state", State}, {L"menumode", MenuMode}, {L"focus", Focus},
     {L"text", Text},       {L"show", Show},         {L"tap", Tap},            {L"held", Held},
-    {L"complete", Complete}, {L"envstart", EnvStart}, {L"regvalue", RegValue}, {L"appdata", AppData},
+    {L"complete", Complete}, {L"presschange", PressChange}, {L"envstart", EnvStart}, {L"regvalue", RegValue}, {L"appdata", AppData},
     {L"balloon", Balloon}, {L"tooltip", Tooltip},   {L"showin", ShowIn},      {L"pictures", Pictures},
     {L"load", Load},       {L"slowtray", SlowTray},   {L"send", Send},          {L"foreground", Foreground},
     {L"threads", Threads},
