@@ -225,7 +225,7 @@ void PngBare(benchmark::State& state) {
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) std::abort();
     png_init_io(png, file);
-    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_filter(png, 0, PNG_ALL_FILTERS);  // its own choice per row, as the adapter makes it
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);

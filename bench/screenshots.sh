@@ -7,8 +7,10 @@
 #   bare program     tests/win/helpers/bare_shot.cpp: the same grab, the same libraries and
 #                    settings, none of the program's layers (on F24, running beside the
 #                    program; the rounds take turns);
-#   import           ImageMagick's `import -window root`, from its start to its end, writing
-#                    the same screen as BMP (bmp3), JPEG (-quality 80) and PNG (its defaults);
+#   import, scrot, maim
+#                    the screenshot tools of this desktop, each from its start to its end,
+#                    writing the same screen as BMP, JPEG (quality 80, maim's 8 of 10) and PNG
+#                    (their defaults), taking turns with the program in each round;
 #   Ekranix.exe, hooked
 #                    the program with PrintScreen held by another program before it starts
 #                    (tests/win/helpers/key_holder.cpp), so that the key comes through its
@@ -16,7 +18,11 @@
 #                    rounds above, SHOTS shots of its own; goal: within 10 % of the
 #                    registered path;
 #   clipboard copy   whole-screen BMP shots with the clipboard box ticked and unticked.
-# Then the program's resident memory at idle and its peak during one whole-screen PNG shot.
+# Then, for the program: the time from the press until it has claimed the name and until it
+# has copied the screen (bare program: until its file appeared, just after its copy), also
+# while a PNG of the whole screen is being written; the PNG files of a photo-like screen
+# beside import's; a burst of ten presses 100 ms apart; its resident memory at idle and its
+# peak during one whole-screen PNG shot and during the burst.
 # The files go to a memory file system when there is one. Medians of SHOTS (default 21)
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
 set -uo pipefail
@@ -62,6 +68,15 @@ time_shots() {
 bare_folder="$scratch/bare"
 mkdir -p "$bare_folder"
 declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio hooked_ms
+declare -A scrot_ms maim_ms scrot_bytes maim_bytes claim_ms grab_ms bare_grab_ms
+# peer_shot NAME COMMAND...: runs a peer's command, prints its milliseconds; fails when it fails.
+peer_shot() {
+  local start end
+  start=$(date +%s%N)
+  "${@:2}" >/dev/null 2>&1 || fail "$1 failed: ${*:2}"
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
 formats=(BMP JPEG PNG)
 for index in 0 1 2; do
   format=${formats[$index]}
@@ -73,11 +88,12 @@ for index in 0 1 2; do
   wait_for 20000 "the bare program did not start" driver find class:EkranixBareShot >/dev/null
   wait_for 20000 "the bare program did not take F24" hotkey_taken 0 135
   case $format in
-    BMP) target="bmp3:$shots/import.bmp" options=() ;;
-    JPEG) target="$shots/import.jpg" options=(-quality 80) ;;
-    PNG) target="$shots/import.png" options=() ;;
+    BMP) target="bmp3:$shots/import.bmp" options=() scrot_args=("$shots/scrot.bmp") maim_args=(-f bmp "$shots/maim.bmp") ;;
+    JPEG) target="$shots/import.jpg" options=(-quality 80) scrot_args=(-q 80 "$shots/scrot.jpg") maim_args=(-f jpg -m 8 "$shots/maim.jpg") ;;
+    PNG) target="$shots/import.png" options=() scrot_args=("$shots/scrot.png") maim_args=(-f png "$shots/maim.png") ;;
   esac
-  program_times=() program_sizes=() bare_times=() import_times=() ratios=()
+  program_times=() program_sizes=() bare_times=() import_times=() ratios=() scrot_times=() maim_times=()
+  claims=() grabs=() bare_grabs=()
   for round in $(seq "$shots_count"); do
     if ((round % 2)); then
       line=$(time_shot "$shots" 44)
@@ -88,8 +104,12 @@ for index in 0 1 2; do
       line=$(time_shot "$shots" 44)
       program_times+=("${line%% *}")
     fi
-    read -r _ size _ <<<"$line"
+    read -r _ size _ claim grab <<<"$line"
     program_sizes+=("$size")
+    [ "${claim:--}" != - ] && claims+=("$claim")
+    [ "${grab:--}" != - ] && grabs+=("$grab")
+    read -r _ _ _ bare_seen _ <<<"$bare_line"
+    [ "${bare_seen:--}" != - ] && bare_grabs+=("$bare_seen")
     bare_times+=("${bare_line%% *}")
     ratios+=("$(awk -v a="${program_times[-1]}" -v b="${bare_line%% *}" 'BEGIN { printf "%.3f", b ? a / b : 0 }')")
     rm -f "$shots"/*
@@ -100,7 +120,22 @@ for index in 0 1 2; do
     import_times+=($(((end - start) / 1000000)))
     import_bytes[$format]=$(stat -c %s "$shots"/import.*)
     rm -f "$shots"/*
+    sleep 0.5
+    peer=$(peer_shot scrot /usr/bin/scrot -o "${scrot_args[@]}") || fail "scrot failed"
+    scrot_times+=("$peer")
+    scrot_bytes[$format]=$(stat -c %s "$shots"/scrot.*)
+    rm -f "$shots"/*
+    sleep 0.5
+    peer=$(peer_shot maim /usr/bin/maim "${maim_args[@]}") || fail "maim failed"
+    maim_times+=("$peer")
+    maim_bytes[$format]=$(stat -c %s "$shots"/maim.*)
+    rm -f "$shots"/*
   done
+  scrot_ms[$format]=$(printf '%s\n' "${scrot_times[@]}" | median)
+  maim_ms[$format]=$(printf '%s\n' "${maim_times[@]}" | median)
+  claim_ms[$format]=$(printf '%s\n' "${claims[@]}" | median %.1f)
+  grab_ms[$format]=$(printf '%s\n' "${grabs[@]}" | median %.1f)
+  bare_grab_ms[$format]=$(printf '%s\n' "${bare_grabs[@]}" | median %.1f)
   program_ms[$format]=$(printf '%s\n' "${program_times[@]}" | median)
   program_bytes[$format]=$(printf '%s\n' "${program_sizes[@]}" | median)
   bare_ms[$format]=$(printf '%s\n' "${bare_times[@]}" | median)
@@ -123,23 +158,62 @@ done
 echo
 echo "Screenshot from the key press to the complete file, $width x $height x 24, median of $shots_count (ms):"
 echo
-echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | file, Ekranix | file, import | Ekranix.exe, hooked | hooked / registered |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | scrot | maim | Ekranix / fastest peer | Ekranix.exe, hooked | hooked / registered |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+declare -A fastest_ratio
 for format in "${formats[@]}"; do
   ratio=$(awk -v a="${program_ms[$format]}" -v b="${bare_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
   hooked_ratio=$(awk -v a="${hooked_ms[$format]}" -v b="${program_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
+  fastest_ratio[$format]=$(awk -v a="${program_ms[$format]}" -v i="${import_ms[$format]}" -v s="${scrot_ms[$format]}" \
+    -v m="${maim_ms[$format]}" 'BEGIN { f = i; if (s < f) f = s; if (m < f) f = m; printf "%.2f", f ? a / f : 0 }')
   label=$format
-  [ "$format" = JPEG ] && label="JPEG (85; import 80)"
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" \
-    "$ratio" "${round_ratio[$format]}" "${import_ms[$format]}" "${program_bytes[$format]}" "${import_bytes[$format]}" \
-    "${hooked_ms[$format]}" "$hooked_ratio"
+  [ "$format" = JPEG ] && label="JPEG (85; peers 80)"
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" \
+    "$ratio" "${round_ratio[$format]}" "${import_ms[$format]}" "${scrot_ms[$format]}" "${maim_ms[$format]}" \
+    "${fastest_ratio[$format]}" "${hooked_ms[$format]}" "$hooked_ratio"
+done
+echo
+echo "Files (bytes), the same screen:"
+echo
+echo "| format | Ekranix.exe | import | scrot | maim |"
+echo "|---|---:|---:|---:|---:|"
+for format in "${formats[@]}"; do
+  printf '| %s | %s | %s | %s | %s |\n' "$format" "${program_bytes[$format]}" "${import_bytes[$format]}" \
+    "${scrot_bytes[$format]}" "${maim_bytes[$format]}"
+done
+echo
+echo "From the press (median, ms): Ekranix.exe has claimed the name / has copied the screen; the bare"
+echo "program's file appeared (just after its copy of the screen, the same press's road):"
+echo
+echo "| format | name claimed | screen copied | bare program, copied | copied, Ekranix - bare |"
+echo "|---|---:|---:|---:|---:|"
+for format in "${formats[@]}"; do
+  printf '| %s | %s | %s | %s | %s |\n' "$format" "${claim_ms[$format]}" "${grab_ms[$format]}" "${bare_grab_ms[$format]}" \
+    "$(awk -v a="${grab_ms[$format]}" -v b="${bare_grab_ms[$format]}" 'BEGIN { printf "%.1f", a - b }')"
 done
 
-png_import=$(awk -v a="${program_ms[PNG]}" -v b="${import_ms[PNG]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
-png_bmp=$(awk -v a="${program_ms[PNG]}" -v b="${program_ms[BMP]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
 within() { awk -v r="$1" -v goal="$2" 'BEGIN { print (r <= goal ? "met" : "NOT met") }'; }
 echo
-echo "PNG shot: $png_import x import's PNG (goal at most 0.35: $(within "$png_import" 0.35)), $png_bmp x the program's BMP shot (goal at most 3: $(within "$png_bmp" 3))"
+echo "Goals: BMP ${fastest_ratio[BMP]} and JPEG ${fastest_ratio[JPEG]} x the fastest peer (at most 0.8: $(within "${fastest_ratio[BMP]}" 0.8), $(within "${fastest_ratio[JPEG]}" 0.8));" \
+  "PNG ${fastest_ratio[PNG]} x (at most 0.5: $(within "${fastest_ratio[PNG]}" 0.5)); PNG file $(awk -v a="${program_bytes[PNG]}" -v b="${import_bytes[PNG]}" 'BEGIN { printf "%.3f", a / b }') x import's (at most 1: $(within "$(awk -v a="${program_bytes[PNG]}" -v b="${import_bytes[PNG]}" 'BEGIN { print a / b }')" 1))"
+copy_gap=$(awk -v a="${grab_ms[BMP]}" -v b="${bare_grab_ms[BMP]}" 'BEGIN { printf "%.1f", a - b }')
+echo "Press to copy: ${grab_ms[BMP]} ms against the bare program's ${bare_grab_ms[BMP]} ms (BMP rounds): $copy_gap ms more (goal: at most 5: $(within "$copy_gap" 5))"
+
+# The PNG of a photo-like screen (the fractal over all of it): the program's file and import's.
+"$CONVERT" -size "${width}x$height" -seed 3 plasma:fractal -blur 0x1 -depth 8 "$scratch/photo.png" || fail "cannot make the photo"
+/usr/bin/display -window root "$scratch/photo.png" >/dev/null 2>&1
+write_shot_settings "$folder\\" 2 85
+program_start_shooting
+photo_line=$(time_shot "$shots" 44)
+read -r photo_ms photo_bytes _ <<<"$photo_line"
+rm -f "$shots"/*
+program_exit
+/usr/bin/import -window root "$shots/import.png" || fail "import failed"
+photo_import=$(stat -c %s "$shots/import.png")
+rm -f "$shots"/*
+echo "PNG of a photo-like screen: $photo_bytes bytes ($photo_ms ms), import's $photo_import bytes:" \
+  "$(awk -v a="$photo_bytes" -v b="$photo_import" 'BEGIN { printf "%.3f", a / b }') (at most 1: $(within "$(awk -v a="$photo_bytes" -v b="$photo_import" 'BEGIN { print a / b }')" 1))"
+show_known_picture "$scratch/picture.png"
 for format in "${formats[@]}"; do
   hooked_ratio=$(awk -v a="${hooked_ms[$format]}" -v b="${program_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
   echo "$format through the keyboard hook with its watchdog: $hooked_ratio x the registered path (goal at most 1.10: $(within "$hooked_ratio" 1.10))"
@@ -194,8 +268,18 @@ first_idle=$idle_kb first_peak=$peak_kb
 shots_count=10 time_shots >/dev/null
 sleep 1
 peak_of_one_shot
+# Press to copy while a PNG of the whole screen is being written (the second of two presses).
+during=$(helper shotbench --during-write "$folder" "$shots_count" 44) || fail "a shot timed out: $during"
+during_grab=$(awk '{ print $5 }' <<<"$during" | grep -v '^-$' | median %.1f)
+during_claim=$(awk '{ print $4 }' <<<"$during" | grep -v '^-$' | median %.1f)
+# The burst: ten presses 100 ms apart, PNG; its peak above idle.
+sleep 1
+burst_idle=$(rss VmRSS)
+echo 5 >"/proc/$program_pid/clear_refs"
+burst=$(helper shotbench --burst "$folder" 10 100 44) || fail "the burst timed out"
+burst_peak=$(rss VmHWM)
+rm -f "$shots"/*
 program_exit
-bitmap_kb=$((width * height * 4 / 1024))
 rows_kb=$(((3 * width + width % 4) * height / 1024))
 echo
 echo "Memory of Ekranix.exe during a whole-screen PNG shot (resident, KiB):"
@@ -204,7 +288,12 @@ echo "| shot | idle | peak | above idle |"
 echo "|---|---:|---:|---:|"
 echo "| first after the start | $first_idle | $first_peak | $((first_peak - first_idle)) |"
 echo "| after 11 shots (idle holds the last grab) | $idle_kb | $peak_kb | $((peak_kb - idle_kb)) |"
+echo "| a burst of ten presses 100 ms apart | $burst_idle | $burst_peak | $((burst_peak - burst_idle)) |"
 echo
-[ "$screen" = 1920x1080 ] && echo "Goal at 1920 x 1080: at most 22 MiB above idle (22528 KiB), the compression workers included."
-echo "A shot holds the new grab ($bitmap_kb KiB) and the temporary image, whose 24-bit bits are the"
-echo "rows handed to the writer ($rows_kb KiB)."
+[ "$screen" = 1920x1080 ] && echo "Goal at 1920 x 1080: at most 22 MiB above idle (22528 KiB), the compression workers included: $(within "$((first_peak - first_idle))" 22528) on the first shot, $(within "$((peak_kb - idle_kb))" 22528) after eleven."
+bound_kb=$(((4 + 1) * rows_kb + 22528))
+echo "A shot holds its grab, a 24-bit section whose bits are the rows the writer takes ($rows_kb KiB)."
+echo "The burst: at most four pictures wait or are written while a fifth press holds its grab; bound set:"
+echo "five pictures and one shot's compression, $bound_kb KiB: $(within "$((burst_peak - burst_idle))" "$bound_kb")."
+echo "Burst of ten presses 100 ms apart (PNG): pressed in, last file complete: $burst ms."
+echo "Press to copy while a PNG of the whole screen is being written: name claimed $during_claim ms, screen copied $during_grab ms (median of $shots_count)."
