@@ -97,7 +97,8 @@
 //                                of it is refused), 1 when it is free
 //   complete FOLDER MS [COUNT]   waits up to MS ms until FOLDER holds at least COUNT files
 //                                (default 1), every one complete (it opens while refusing
-//                                others the right to write: its writer has closed it) and no
+//                                others the right to write: its writer has closed it, and is
+//                                not empty: no name claimed for a shot not yet written) and no
 //                                shot's temporary file (*.ekranix-part) beside them; hidden
 //                                files do not count; prints their names, one a line
 //   balloon MS                   waits up to MS ms for the shell's balloon beside the notification
@@ -1173,11 +1174,13 @@ std::vector<std::string> CompleteFiles(const std::wstring& folder, size_t count)
     if (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
     const HANDLE file = CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    // An empty file is a shot's name, claimed at the press, before the file is moved onto it.
+    const bool empty = file != INVALID_HANDLE_VALUE && GetFileSize(file, nullptr) == 0;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (file == INVALID_HANDLE_VALUE || empty) {
       all_complete = false;
       break;
     }
-    CloseHandle(file);
     names.push_back(Utf8(found.cFileName));
   } while (FindNextFileW(search, &found));
   FindClose(search);

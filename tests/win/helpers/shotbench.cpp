@@ -2,7 +2,7 @@
 // file. COUNT times: empties FOLDER, waits a moment, presses the keys through SendInput and
 // waits (at most 20 s) until a file in FOLDER can be opened without sharing its writing,
 // that is, until its writer has closed it; a hidden file is one still being written and
-// is not taken. Prints one line per shot:
+// an empty one a name claimed for a file not yet there: neither is taken. Prints one line per shot:
 //   "milliseconds bytes name claim grab"
 // where claim is the time from the press until the shot's name appeared (Ekranix claims it
 // just before it copies the screen) and grab until its hidden temporary file appeared
@@ -96,8 +96,13 @@ bool WatchShot(const std::wstring& folder, const std::set<std::wstring>& before,
       const HANDLE file = CreateFileW((folder + L"\\" + entry.name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
       if (file == INVALID_HANDLE_VALUE) continue;
+      const DWORD bytes = GetFileSize(file, nullptr);
+      if (bytes == 0) {  // the name the press claimed, before the whole file is moved onto it
+        CloseHandle(file);
+        continue;
+      }
       times->complete = clock.Ms();
-      times->bytes = GetFileSize(file, nullptr);
+      times->bytes = bytes;
       times->name = entry.name;
       CloseHandle(file);
       return true;
@@ -142,8 +147,8 @@ int Burst(const std::wstring& folder, int presses, int gap_ms, const std::vector
       const HANDLE file = CreateFileW((folder + L"\\" + entry.name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
       if (file == INVALID_HANDLE_VALUE) continue;
+      if (GetFileSize(file, nullptr) > 0) ++complete;
       CloseHandle(file);
-      ++complete;
     }
     if (complete >= presses) {
       std::printf("%.1f %.1f\n", pressed, clock.Ms());
