@@ -7,12 +7,9 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
 #include <share.h>
 #include <stdlib.h>
 #include <wchar.h>
-#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -73,26 +70,6 @@ void DeleteFileNamed(const FileName& name) {
 #endif
 }
 
-#ifdef _WIN32
-// As _wfsopen(name, "wb", _SH_DENYWR), but the file is created hidden. A failure leaves the
-// system's code where ErrorOfFailedCall looks.
-std::FILE* OpenHidden(const FileName& name) {
-  const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    _doserrno = GetLastError();
-    return nullptr;
-  }
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _wfdopen(descriptor, L"wb");
-  if (!file) _close(descriptor);
-  return file;
-}
-#endif
 
 }  // namespace
 
@@ -159,7 +136,7 @@ std::FILE* OpenFileForWriting(const PathChar* path) {
 #ifdef _WIN32
   // By its UTF-16 name: the ANSI functions would read the name in the system's code page.
   FileName name = path;
-  std::FILE* file = thread_state.hidden ? OpenHidden(name) : _wfsopen(name.c_str(), L"wb", _SH_DENYWR);
+  std::FILE* file = thread_state.hidden ? OpenHiddenFile(name.c_str()) : _wfsopen(name.c_str(), L"wb", _SH_DENYWR);
 #else
   FileName name = path;
   std::FILE* file = std::fopen(path, "wb");

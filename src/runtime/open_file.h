@@ -30,6 +30,12 @@ std::FILE* OpenFileForWriting(const PathChar* path);
 // existing hidden file is truncated, where a plain open would be refused). Off at the start.
 void SetNewFilesHidden(bool hidden);
 
+// What OpenFileForWriting opens in hidden mode: as "wb" (created, or truncated when it
+// exists, others may read it but not write it), but hidden. nullptr when it cannot be made,
+// the system's code left where LastFileWriteError's lookup finds it. One Windows body and
+// one POSIX body (no hidden files there: a plain one).
+std::FILE* OpenHiddenFile(const PathChar* path);
+
 // Closes a file from OpenFileForWriting. When `written` is false (the writer failed) or the
 // close fails, the file is deleted, so that no truncated file is left as if it were whole,
 // LastFileWriteError says why, and the result is 0; otherwise 1.
