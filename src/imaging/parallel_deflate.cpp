@@ -297,7 +297,9 @@ std::size_t DeflateBlockCount(std::size_t input_size) {
 }
 
 int DefaultDeflateWorkers(std::size_t input_size) {
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  // One processor is left to the rest of the program: the next press copies the screen
+  // while a file is being compressed, and the display server has to answer it.
+  const std::size_t processors = std::max(2u, std::thread::hardware_concurrency()) - 1;
   const std::size_t useful = (DeflateBlockCount(input_size) + DEFLATE_BLOCKS_PER_WORKER - 1) / DEFLATE_BLOCKS_PER_WORKER;
   return static_cast<int>(std::min(processors, useful));
 }

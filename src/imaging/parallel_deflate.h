@@ -63,8 +63,8 @@ int ParallelDeflate(const ParallelDeflateJob& job);
 // The number of blocks of an input (at least 1: an empty input is one empty block).
 std::size_t DeflateBlockCount(std::size_t input_size);
 
-// Workers for an input: the number of processors, at most one for every
-// DEFLATE_BLOCKS_PER_WORKER blocks (rounded up). 1920 x 1080 rows are 48 blocks: 16.
+// Workers for an input: the number of processors but one (at least one), at most one for
+// every DEFLATE_BLOCKS_PER_WORKER blocks (rounded up). 1920 x 1080 rows are 48 blocks: 16.
 int DefaultDeflateWorkers(std::size_t input_size);
 
 // Starts helper threads until count of them run (fewer when the system refuses), so that

@@ -176,11 +176,11 @@ TEST(ParallelDeflate, PrimedBlocksCompressAboutAsWellAsOneStream) {
   EXPECT_LE(static_cast<double>(sink.stream.size()), 1.005 * static_cast<double>(size));
 }
 
-TEST(ParallelDeflate, WorkersAreTheProcessorsAtMostOneForEveryThreeBlocks) {
+TEST(ParallelDeflate, WorkersAreTheProcessorsButOneAtMostOneForEveryThreeBlocks) {
   EXPECT_EQ(DeflateBlockCount(0), 1u);
   EXPECT_EQ(DeflateBlockCount(kBlock), 1u);
   EXPECT_EQ(DeflateBlockCount(kBlock + 1), 2u);
-  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int processors = static_cast<int>(std::max(2u, std::thread::hardware_concurrency())) - 1;
   const struct {
     std::size_t size;
     int workers;

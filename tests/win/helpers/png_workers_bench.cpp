@@ -1,5 +1,6 @@
-// png_workers_bench [ROUNDS]: what the PNG writer's workers cost under Windows, where they
-// are started for each shot and joined at its end. Run inside a Wine session (scripts/bench
+// png_workers_bench [ROUNDS]: what the PNG writer's workers cost under Windows. Their helper
+// threads are started once and kept between shots; the start and join of empty threads
+// below is what a shot would pay without that. Run inside a Wine session (scripts/bench
 // does that); not a test.
 //
 // For a 1920 x 1080 desktop-like picture: PngEncodeFile on the default number of workers,
