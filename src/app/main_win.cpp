@@ -196,7 +196,7 @@ void ShutDown() {
   runtime::RemoveAllTrayIcons();
   // 2. The current preference file, with its pending changes.
   runtime::ClosePreferenceFile();
-  // 3. The image objects (the last window shot in image 1 with them).
+  // 3. The image objects (the last grab goes with the process).
   imaging::FreeAllImageObjects();
   // 4. The windows.
   runtime::CloseAllWindowObjects();

@@ -159,9 +159,8 @@ int AddTrayIcon(int number, std::intptr_t window, std::intptr_t icon, const std:
   if (!state.icons.IsValidNumber(number)) return 0;
   RemoveTrayIcon(number);
   HWND owner = reinterpret_cast<HWND>(window);
-  // A copy of its own: the caller's icon may be freed while the tray icon lives (image 1,
-  // the tray icon's picture, is replaced by the first window shot), and a shell restart
-  // needs the picture again.
+  // A copy of its own: the caller's icon may be freed or replaced while the tray icon
+  // lives, and a shell restart needs the picture again.
   ScopedIcon picture(CopyIcon(reinterpret_cast<HICON>(icon)));
   if (!picture) return 0;
   std::wstring wide_tip = WideFromText(tip);
