@@ -359,13 +359,20 @@ void ShootActiveWindow() {
   HANDLE reservation = INVALID_HANDLE_VALUE;
   ShotFailure failure{};
   const runtime::FilePath path = ClaimShotName(format, &reservation, &failure);
-  if (path.empty()) {
+  if (path.empty() && failure.kind == SHOT_FAILURE_NAMES_TAKEN) {
     // Nothing is grabbed without a name; the clipboard keeps what it had.
     ReportShotFailure(failure);
     return;
   }
   GrabScreenRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  // A name that could not be made (no folder, no access) still leaves the picture on the
+  // clipboard, as the failure's balloon then says.
   const bool copied = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
+  if (path.empty()) {
+    failure.onClipboard = copied;
+    ReportShotFailure(failure);
+    return;
+  }
   HandOver(state.lastGrab, path, reservation, format, copied);
 }
 

@@ -676,7 +676,7 @@ TEST_F(ScreenshotCommandsTest, TickedClipboardBox_PutsEachShotOnTheClipboard_Unt
     ShotFolder folder;
     SetGadgets(shot.option, folder.text(), 85);
     runtime::WriteGadgetState(GADGET_CLIPBOARD, 1);
-    shot.shoot();
+    ShootAndWait(shot.shoot);
     const std::vector<std::wstring> files = folder.Files();
     ASSERT_EQ(files.size(), 1u);
     const ClipboardSeen seen = ReadClipboardFromAnotherProgram();
@@ -705,8 +705,8 @@ TEST_F(ScreenshotCommandsTest, TickedClipboardBox_PutsEachShotOnTheClipboard_Unt
     ShotFolder folder;
     SetGadgets(GADGET_BMP, folder.text(), 85);
     runtime::WriteGadgetState(GADGET_CLIPBOARD, 0);
-    ShootWholeScreen();
-    ShootActiveWindow();
+    ShootAndWait(ShootWholeScreen);
+    ShootAndWait(ShootActiveWindow);
     EXPECT_EQ(folder.Files().size(), 2u);
     const ClipboardSeen seen = ReadClipboardFromAnotherProgram();
     ASSERT_TRUE(seen.read);
@@ -720,7 +720,7 @@ TEST_F(ScreenshotCommandsTest, TickedClipboardBox_PutsEachShotOnTheClipboard_Unt
     ShotFolder folder;
     SetGadgets(GADGET_BMP, folder.text() + L"missing\\", 85);
     runtime::WriteGadgetState(GADGET_CLIPBOARD, 1);
-    ShootActiveWindow();
+    ShootAndWait(ShootActiveWindow);
     EXPECT_TRUE(folder.Files().empty());
     const ClipboardSeen seen = ReadClipboardFromAnotherProgram();
     ASSERT_TRUE(seen.read);
