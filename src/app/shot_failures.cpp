@@ -78,6 +78,8 @@ namespace {
 ShotFailureText MessageWithoutClipboard(const ShotFailure& failure) {
   const std::u16string folder = Quoted(ShortenedPath(ShotFolderOfPath(failure.path), SHOT_FAILURE_PATH_CHARS));
   const std::u16string file = Quoted(ShortenedPath(failure.path, SHOT_FAILURE_PATH_CHARS));
+  // A window's failure carries the window's title in place of a path.
+  const std::u16string window = failure.path.empty() ? std::u16string(u"Активное окно") : u"Окно " + file;
   switch (failure.kind) {
     case SHOT_FAILURE_MISSING_FOLDER:
       return {u"Снимок не сохранён: нет папки", u"Папка " + folder + u" не найдена.", kBalloonError};
@@ -89,17 +91,9 @@ ShotFailureText MessageWithoutClipboard(const ShotFailure& failure) {
       return {u"Снимок не сохранён: имена заняты", u"В папке " + folder + u" заняты все имена этой секунды.",
               kBalloonError};
     case SHOT_FAILURE_WINDOW_NOT_SHOWN:
-      return {u"Снимок окна не сделан",
-              (failure.path.empty() ? std::u16string(u"Активное окно")
-                                    : u"Окно " + Quoted(ShortenedPath(failure.path, SHOT_FAILURE_PATH_CHARS))) +
-                  u" свёрнуто или не видно.",
-              kBalloonWarning};
+      return {u"Снимок окна не сделан", window + u" свёрнуто или не видно.", kBalloonWarning};
     case SHOT_FAILURE_WINDOW_HIDDEN:
-      return {u"Снимок окна не сделан",
-              (failure.path.empty() ? std::u16string(u"Активное окно")
-                                    : u"Окно " + Quoted(ShortenedPath(failure.path, SHOT_FAILURE_PATH_CHARS))) +
-                  u" скрыто: его нельзя снять.",
-              kBalloonWarning};
+      return {u"Снимок окна не сделан", window + u" скрыто: его нельзя снять.", kBalloonWarning};
     case SHOT_FAILURE_NOT_WRITTEN:
     default:
       return {u"Снимок не сохранён", u"Не удалось записать файл " + file + u".", kBalloonError};

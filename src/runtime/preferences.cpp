@@ -398,32 +398,30 @@ int OpenPreferenceFile(const FilePath& file_name) {
   return 1;
 }
 
-int CreatePreferenceFile(const FilePath& file_name) {
+namespace {
+
+int CreatePreferenceFileWith(const FilePath& file_name, PreferenceFileAccess access) {
   ClosePreferenceFile();
-  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::CreateEmpty));
+  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, access));
   if (!state.file) return 0;
   state.writable = true;
   state.whole = true;
   try {
     state.fileName = file_name;
   } catch (const std::bad_alloc&) {
-    state.writable = false;
+    state.writable = false;  // without its name the file cannot be rewritten
   }
   return 1;
 }
 
+}  // namespace
+
+int CreatePreferenceFile(const FilePath& file_name) {
+  return CreatePreferenceFileWith(file_name, PreferenceFileAccess::CreateEmpty);
+}
+
 int CreateMissingPreferenceFile(const FilePath& file_name) {
-  ClosePreferenceFile();
-  state.file = PreferenceFileHandle(OpenPreferenceFileHandle(file_name, PreferenceFileAccess::CreateNew));
-  if (!state.file) return 0;
-  state.writable = true;
-  state.whole = true;
-  try {
-    state.fileName = file_name;
-  } catch (const std::bad_alloc&) {
-    state.writable = false;
-  }
-  return 1;
+  return CreatePreferenceFileWith(file_name, PreferenceFileAccess::CreateNew);
 }
 
 int PreferenceFileIsWhole() { return state.file && state.whole ? 1 : 0; }
