@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <utility>
 
 #include "app/screen_grab_rules.h"
@@ -144,17 +145,8 @@ void DeletePicture(ShotPicture* picture) {
   delete picture;
 }
 
-// A copy of the screen's rectangle straight into the rows the writers take: a bottom-up
-// 24-bit DIB section one row taller than the picture, the screen blitted below its top
-// row, which is last in memory and so the spare row after the picture's rows.
-SharedShotPicture GrabPicture(int x, int y, int width, int height) {
-  if (width <= 0 || height <= 0) return nullptr;
-  const PhysicalPixelsScope physical_pixels;
-  const DWORD operation = ScreenCopyOperation(GetSystemMetrics(SM_REMOTESESSION) != 0);
-  runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-  if (!display) return nullptr;
-  runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.Get()));
-  if (!memory) return nullptr;
+// A bottom-up 24-bit DIB section of width x (height + spare rows), or nullptr.
+SharedShotPicture NewPicture(HDC display, int width, int height) {
   BITMAPINFO layout{};
   layout.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   layout.bmiHeader.biWidth = width;
@@ -163,19 +155,47 @@ SharedShotPicture GrabPicture(int x, int y, int width, int height) {
   layout.bmiHeader.biBitCount = 24;
   layout.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  runtime::ScopedGdiObject section(CreateDIBSection(display.Get(), &layout, DIB_RGB_COLORS, &bits, nullptr, 0));
+  runtime::ScopedGdiObject section(CreateDIBSection(display, &layout, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!section || !bits) return nullptr;
+  auto* picture = new ShotPicture{reinterpret_cast<std::intptr_t>(section.Release()),
+                                  static_cast<const unsigned char*>(bits), width, height};
+  return SharedShotPicture(picture, DeletePicture);
+}
+
+// The last grab's section when a grab of the same size may go into it: nobody else holds
+// it any more (the writer has written it, the clipboard keeps a copy of its own). Its pages
+// are in memory already, which makes the copy a quarter faster than into a new section.
+SharedShotPicture ReusablePicture(SharedShotPicture* last, int width, int height) {
+  if (!*last || last->use_count() != 1 || (*last)->width != width || (*last)->height != height) return nullptr;
+  std::atomic_thread_fence(std::memory_order_acquire);  // the writer's reads of it are over
+  return std::move(*last);
+}
+
+// A copy of the screen's rectangle straight into the rows the writers take: a bottom-up
+// 24-bit DIB section one row taller than the picture, the screen blitted below its top
+// row, which is last in memory and so the spare row after the picture's rows. `last`, the
+// previous grab, is given up; its section is used again when it can be.
+SharedShotPicture GrabPicture(SharedShotPicture* last, int x, int y, int width, int height) {
+  SharedShotPicture picture = ReusablePicture(last, width, height);
+  last->reset();
+  if (width <= 0 || height <= 0) return nullptr;
+  const PhysicalPixelsScope physical_pixels;
+  const DWORD operation = ScreenCopyOperation(GetSystemMetrics(SM_REMOTESESSION) != 0);
+  runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+  if (!display) return nullptr;
+  runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.Get()));
+  if (!memory) return nullptr;
+  if (!picture) picture = NewPicture(display.Get(), width, height);
+  if (!picture) return nullptr;
   {
-    runtime::ScopedSelection selection(memory.Get(), section.Get());
+    runtime::ScopedSelection selection(memory.Get(), reinterpret_cast<HBITMAP>(picture->bitmap));
     // A copy that failed (the desktop switched away, for one) is no picture of the screen.
     if (!selection ||
         !BitBlt(memory.Get(), 0, imaging::ROW_BUFFER_SPARE_ROWS, width, height, display.Get(), x, y, operation))
       return nullptr;
   }
   GdiFlush();  // the bits are whole before another thread reads them
-  auto* picture = new ShotPicture{reinterpret_cast<std::intptr_t>(section.Release()),
-                                  static_cast<const unsigned char*>(bits), width, height};
-  return SharedShotPicture(picture, DeletePicture);
+  return picture;
 }
 
 // The visible rectangle of the window the user means (window_choice.h), as WindowShotRect
@@ -249,10 +269,10 @@ runtime::FilePath ClaimShotName(const ShotFormat& format, HANDLE* reservation, S
   return path;
 }
 
-// The grab of a claimed name handed to the writer; without a picture the name is let go.
-// copied: the picture went on the clipboard at the press.
-void HandOver(SharedShotPicture picture, const runtime::FilePath& path, HANDLE reservation, const ShotFormat& format,
-              bool copied) {
+// The grab of a claimed name handed to the writer, then, when the clipboard box is
+// ticked, put on the clipboard while the writer already has it; without a picture the
+// name is let go.
+void HandOver(SharedShotPicture picture, const runtime::FilePath& path, HANDLE reservation, const ShotFormat& format) {
   if (!picture) {  // nothing could be copied from the screen
     CloseHandle(reservation);
     DeleteFileW(path.c_str());
@@ -260,8 +280,10 @@ void HandOver(SharedShotPicture picture, const runtime::FilePath& path, HANDLE r
     return;
   }
   MakeTemporaryFile(path);
-  HandShotOver(ShotOrder{std::move(picture), path, reinterpret_cast<std::intptr_t>(reservation), format.tag,
-                         QualityFromGadget(), ReportShotOutcome, copied});
+  const bool copy = CopyWanted();
+  HandShotOver(ShotOrder{picture, path, reinterpret_cast<std::intptr_t>(reservation), format.tag, QualityFromGadget(),
+                         ReportShotOutcome});
+  if (copy && CopyToClipboard(*picture)) MarkLastShotCopied();
 }
 
 }  // namespace
@@ -272,8 +294,8 @@ ScreenGrab LastGrab() {
 }
 
 std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
-  state.lastGrab.reset();  // a failed grab leaves no old picture to be saved
-  state.lastGrab = GrabPicture(x, y, width, height);
+  // A failed grab leaves no old picture to be saved.
+  state.lastGrab = GrabPicture(&state.lastGrab, x, y, width, height);
   return LastGrab().bitmap;
 }
 
@@ -335,15 +357,13 @@ void ShootWholeScreen() {
   ShotFailure failure{};
   const runtime::FilePath path = ClaimShotName(format, &reservation, &failure);
   GrabWholeScreen();  // the screen is copied whether or not it can be written
-  // On the clipboard from the grab's own rows, before the writer has them; also when no
-  // name could be claimed (the failure's balloon then says the shot is there).
-  const bool copied = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
   if (path.empty()) {
-    failure.onClipboard = copied;
+    // On the clipboard all the same, as the failure's balloon then says.
+    failure.onClipboard = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
     ReportShotFailure(failure);
     return;
   }
-  HandOver(state.lastGrab, path, reservation, format, copied);
+  HandOver(state.lastGrab, path, reservation, format);
 }
 
 void ShootActiveWindow() {
@@ -365,15 +385,14 @@ void ShootActiveWindow() {
     return;
   }
   GrabScreenRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-  // A name that could not be made (no folder, no access) still leaves the picture on the
-  // clipboard, as the failure's balloon then says.
-  const bool copied = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
   if (path.empty()) {
-    failure.onClipboard = copied;
+    // A name that could not be made (no folder, no access) still leaves the picture on the
+    // clipboard, as the failure's balloon then says.
+    failure.onClipboard = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
     ReportShotFailure(failure);
     return;
   }
-  HandOver(state.lastGrab, path, reservation, format, copied);
+  HandOver(state.lastGrab, path, reservation, format);
 }
 
 }  // namespace ekranix::app

@@ -68,6 +68,11 @@ void StartShotWriter();
 // leaves the order to be written here and now.
 void HandShotOver(ShotOrder order);
 
+// Main thread, right after HandShotOver: the picture of the order handed over last went on
+// the clipboard too, as its outcome is to tell. The copy is made after the hand-over, so
+// that the writer has the picture while the main thread puts it on the clipboard.
+void MarkLastShotCopied();
+
 // Main thread: waits until every shot handed over is written or timeout_ms have passed, and
 // reports the outcomes that came back meanwhile. 1 when none is left.
 int FinishShots(int timeout_ms);

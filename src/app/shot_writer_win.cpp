@@ -28,6 +28,7 @@ constexpr wchar_t kWindowClass[] = L"EkranixShotOutcomes";
 struct Finished {
   ShotOutcome outcome;
   ShotOutcomeFunction report;
+  std::uint64_t number;  // the order's number among the hand-overs
 };
 
 // What the main thread and the writer share, under lock. Made once and never freed: the
@@ -37,6 +38,8 @@ struct Shared {
   std::condition_variable work;  // an order came
   std::condition_variable room;  // an order was written
   std::deque<ShotOrder> orders;  // the front one is being written while `writing`
+  std::deque<std::uint64_t> numbers;  // each order's number among the hand-overs
+  std::uint64_t handedOver = 0;       // the number of the last order handed over
   int held = 0;                  // orders handed over and not yet written
   std::uint64_t heldBytes = 0;
   std::vector<Finished> finished;  // outcomes not yet reported
@@ -104,7 +107,7 @@ int WriteAndRelease(const ShotPicture& picture, const runtime::FilePath& path, i
 
 // Writes one order: the file under its claimed name, or nothing (the empty name removed).
 ShotOutcome WriteOrder(ShotOrder& order) {
-  ShotOutcome outcome{order.path, false, runtime::FILE_WRITE_FAILED, order.copied};
+  ShotOutcome outcome{order.path, false, runtime::FILE_WRITE_FAILED};  // copied: told by the caller
   runtime::FileWriteError error = runtime::FILE_WRITE_FAILED;
   const auto reservation = reinterpret_cast<HANDLE>(order.reservation);
   bool written = false;
@@ -133,12 +136,14 @@ void RunWriter(void* context) {
     const ShotOutcomeFunction report = order.report;
     const std::uint64_t bytes = BytesOf(order);
     hold.unlock();
-    const ShotOutcome outcome = WriteOrder(order);
+    ShotOutcome outcome = WriteOrder(order);
     hold.lock();
+    outcome.copied = order.copied;  // the main thread may have marked it meanwhile
+    shared.finished.push_back({outcome, report, shared.numbers.front()});
     shared.orders.pop_front();
+    shared.numbers.pop_front();
     --shared.held;
     shared.heldBytes -= bytes;
-    shared.finished.push_back({outcome, report});
     const HWND window = shared.window;
     shared.room.notify_all();
     hold.unlock();
@@ -194,8 +199,16 @@ int WriteShotFile(const ShotPicture& picture, const runtime::FilePath& path, ima
 void HandShotOver(ShotOrder order) {
   StartShotWriter();
   if (!state.writerRunning) {
-    const ShotOutcome outcome = WriteOrder(order);
-    if (order.report) order.report(outcome);
+    ShotOutcome outcome = WriteOrder(order);
+    outcome.copied = order.copied;
+    if (!state.shared || !state.shared->window) {
+      if (order.report) order.report(outcome);
+      return;
+    }
+    // Told through the window like the writer's outcomes, after MarkLastShotCopied.
+    std::lock_guard<std::mutex> hold(state.shared->lock);
+    state.shared->finished.push_back({outcome, order.report, ++state.shared->handedOver});
+    PostMessageW(state.shared->window, kOutcomeMessage, 0, 0);
     return;
   }
   Shared& shared = *state.shared;
@@ -206,8 +219,22 @@ void HandShotOver(ShotOrder order) {
     ++shared.held;
     shared.heldBytes += bytes;
     shared.orders.push_back(std::move(order));
+    shared.numbers.push_back(++shared.handedOver);
     shared.work.notify_one();
   }
+}
+
+void MarkLastShotCopied() {
+  if (!state.shared) return;
+  Shared& shared = *state.shared;
+  std::lock_guard<std::mutex> hold(shared.lock);
+  if (!shared.numbers.empty() && shared.numbers.back() == shared.handedOver) {
+    shared.orders.back().copied = true;
+    return;
+  }
+  // Written already: its outcome waits to be told (on this thread, so not yet told).
+  for (Finished& done : shared.finished)
+    if (done.number == shared.handedOver) done.outcome.copied = true;
 }
 
 int FinishShots(int timeout_ms) {

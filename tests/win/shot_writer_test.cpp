@@ -183,6 +183,33 @@ TEST_F(ShotWriterTest, AShotThatCannotBeWrittenLeavesNothingAndComesBackAsAFailu
   EXPECT_EQ(ShotsInHand(), 0);
 }
 
+// The clipboard copy is made after the hand-over: its mark reaches the shot's outcome
+// whether the order still waits or its outcome has come back already, and only that shot's.
+TEST_F(ShotWriterTest, TheCopyMarkReachesTheOutcomeOfTheLastOrderOnly) {
+  Folder folder;
+  const HeldPicture small(MakePicture(40, 30, [](int, int) { return 0x123456u; }));
+  const HeldPicture big(MakePicture(1280, 720, [](int x, int y) { return static_cast<std::uint32_t>(x * y * 2654435761u) & 0xFFFFFFu; }));
+  // Written and back before the mark: the failure's outcome waits on the main thread.
+  const std::wstring blocked = folder.text() + L"blocked.BMP";
+  ASSERT_TRUE(CreateDirectoryW(TemporaryShotName(blocked).c_str(), nullptr));
+  HandShotOver(OrderFor(small, blocked, imaging::IMAGE_FORMAT_BMP));
+  for (int tries = 0; ShotsInHand() != 0 && tries < 30000; ++tries) Sleep(1);
+  ASSERT_EQ(ShotsInHand(), 0);
+  MarkLastShotCopied();
+  // Two more, the second marked while the first of them is still being written.
+  HandShotOver(OrderFor(big, folder.text() + L"first.PNG", imaging::IMAGE_FORMAT_PNG));
+  HandShotOver(OrderFor(big, folder.text() + L"second.PNG", imaging::IMAGE_FORMAT_PNG));
+  MarkLastShotCopied();
+  ASSERT_EQ(FinishShots(60000), 1);
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_FALSE(reported[0].written);
+  EXPECT_TRUE(reported[0].copied) << "marked after its outcome came back";
+  EXPECT_TRUE(reported[1].written);
+  EXPECT_FALSE(reported[1].copied) << "the mark is the last order's only";
+  EXPECT_TRUE(reported[2].written);
+  EXPECT_TRUE(reported[2].copied) << "marked while it waited";
+}
+
 // Written here and now (the commands' tests use it): over a file of that name, and the
 // rows with their spare row read back exactly.
 TEST_F(ShotWriterTest, WriteShotFileReplacesTheNameOnlyWithAWholeFile) {
