@@ -58,7 +58,7 @@ time_shot() {
 # shots_count timed shots of the program: shotbench's lines.
 time_shots() {
   local out
-  out=$(helper shotbench "$folder" "$shots_count" 44) || fail "a shot timed out: $out"
+  out=$(helper shotbench "$folder" "$shots_count" "$VK_SNAPSHOT") || fail "a shot timed out: $out"
   printf '%s\n' "$out"
 }
 
@@ -82,11 +82,11 @@ for index in 0 1 2; do
   format=${formats[$index]}
   write_shot_settings "$folder\\" "$index" 85
   program_start_shooting
-  wine "$EKRANIX_BINARY_DIR/helpers/bare_shot.exe" "${format,,}" "$(windows_path "$bare_folder")" 135 </dev/null >/dev/null 2>&1 &
+  wine "$EKRANIX_BINARY_DIR/helpers/bare_shot.exe" "${format,,}" "$(windows_path "$bare_folder")" "$VK_F24" </dev/null >/dev/null 2>&1 &
   bare=$!
   program_pids+=("$bare")
   wait_for 20000 "the bare program did not start" driver find class:EkranixBareShot >/dev/null
-  wait_for 20000 "the bare program did not take F24" hotkey_taken 0 135
+  wait_for 20000 "the bare program did not take F24" hotkey_taken VK_F24
   case $format in
     BMP) target="bmp3:$shots/import.bmp" options=() scrot_args=("$shots/scrot.bmp") maim_args=(-f bmp "$shots/maim.bmp") ;;
     JPEG) target="$shots/import.jpg" options=(-quality 80) scrot_args=(-q 80 "$shots/scrot.jpg") maim_args=(-f jpg -m 8 "$shots/maim.jpg") ;;
@@ -96,12 +96,12 @@ for index in 0 1 2; do
   claims=() grabs=() bare_grabs=()
   for round in $(seq "$shots_count"); do
     if ((round % 2)); then
-      line=$(time_shot "$shots" 44)
+      line=$(time_shot "$shots" "$VK_SNAPSHOT")
       program_times+=("${line%% *}")
-      bare_line=$(time_shot "$bare_folder" 135)
+      bare_line=$(time_shot "$bare_folder" "$VK_F24")
     else
-      bare_line=$(time_shot "$bare_folder" 135)
-      line=$(time_shot "$shots" 44)
+      bare_line=$(time_shot "$bare_folder" "$VK_F24")
+      line=$(time_shot "$shots" "$VK_SNAPSHOT")
       program_times+=("${line%% *}")
     fi
     read -r _ size _ claim grab <<<"$line"
@@ -141,11 +141,11 @@ for index in 0 1 2; do
   bare_ms[$format]=$(printf '%s\n' "${bare_times[@]}" | median)
   import_ms[$format]=$(printf '%s\n' "${import_times[@]}" | median)
   round_ratio[$format]=$(printf '%s\n' "${ratios[@]}" | median %.2f)
-  driver post class:EkranixBareShot 0x10 0 0 --wait-exit 5000 >/dev/null
+  driver post class:EkranixBareShot WM_CLOSE 0 0 --wait-exit 5000 >/dev/null
   wait "$bare" 2>/dev/null
   program_exit
   # The hooked path: the same settings, PrintScreen held elsewhere from before the start.
-  holder_start 0:44 2:44
+  holder_start VK_SNAPSHOT MOD_CONTROL+VK_SNAPSHOT
   program_start
   program_wait_hook "$shots"
   time_shots >"$scratch/hooked.txt"
@@ -204,7 +204,7 @@ echo "Press to copy: ${grab_ms[BMP]} ms against the bare program's ${bare_grab_m
 /usr/bin/display -window root "$scratch/photo.png" >/dev/null 2>&1
 write_shot_settings "$folder\\" 2 85
 program_start_shooting
-photo_line=$(time_shot "$shots" 44)
+photo_line=$(time_shot "$shots" "$VK_SNAPSHOT")
 read -r photo_ms photo_bytes _ <<<"$photo_line"
 rm -f "$shots"/*
 program_exit
@@ -228,8 +228,8 @@ settings_show
 copy_on=() copy_off=()
 for round in $(seq "$shots_count"); do
   for state in $((round % 2)) $(((round + 1) % 2)); do
-    control_state_is 16 "$state" || control_tick 16 "$state"
-    line=$(time_shot "$shots" 44)
+    control_state_is GADGET_CLIPBOARD "$state" || control_tick GADGET_CLIPBOARD "$state"
+    line=$(time_shot "$shots" "$VK_SNAPSHOT")
     if [ "$state" = 1 ]; then copy_on+=("${line%% *}"); else copy_off+=("${line%% *}"); fi
     rm -f "$shots"/*
   done
@@ -269,14 +269,14 @@ shots_count=10 time_shots >/dev/null
 sleep 1
 peak_of_one_shot
 # Press to copy while a PNG of the whole screen is being written (the second of two presses).
-during=$(helper shotbench --during-write "$folder" "$shots_count" 44) || fail "a shot timed out: $during"
+during=$(helper shotbench --during-write "$folder" "$shots_count" "$VK_SNAPSHOT") || fail "a shot timed out: $during"
 during_grab=$(awk '{ print $5 }' <<<"$during" | grep -v '^-$' | median %.1f)
 during_claim=$(awk '{ print $4 }' <<<"$during" | grep -v '^-$' | median %.1f)
 # The burst: ten presses 100 ms apart, PNG; its peak above idle.
 sleep 1
 burst_idle=$(rss VmRSS)
 echo 5 >"/proc/$program_pid/clear_refs"
-burst=$(helper shotbench --burst "$folder" 10 100 44) || fail "the burst timed out"
+burst=$(helper shotbench --burst "$folder" 10 100 "$VK_SNAPSHOT") || fail "the burst timed out"
 burst_peak=$(rss VmHWM)
 rm -f "$shots"/*
 program_exit

@@ -120,6 +120,10 @@ foreach(source IN LISTS helper_sources)
   set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/helpers)
   list(APPEND helper_targets ${stem})
 endforeach()
+# The e2e driver's commands, a file for each thing they do.
+file(GLOB driver_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/driver/*.cpp)
+target_sources(ekdriver PRIVATE ${driver_sources})
+target_include_directories(ekdriver PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e/driver)
 
 # A library planted beside a copy of the program under a system library's name
 # (helpers/planted/dwmapi.dll), which marks its folder when loaded.

@@ -32,7 +32,7 @@ clipboard_holds() {
 
 # 1. PrintScreen.
 clipboard_put_text before
-press 44
+press VK_SNAPSHOT
 name=$(only_name "$(shots_wait "$shots")") || fail "no file after PrintScreen"
 clipboard_holds "$shots/$name" 1920x1080 PrintScreen
 echo "PrintScreen: CF_DIB 1920x1080x24 and PNG on the clipboard, the pixels of $name"
@@ -41,7 +41,7 @@ rm -f "$shots/$name"
 # Ctrl+PrintScreen, on a window in front.
 clipboard_put_text before
 show_window "Clipboard window" show 300 200 400 300
-press 17 44
+press VK_CONTROL VK_SNAPSHOT
 name=$(only_name "$(shots_wait "$shots")") || fail "no file after Ctrl+PrintScreen"
 size=$(picture_size "$shots/$name")
 clipboard_holds "$shots/$name" "$size" Ctrl+PrintScreen
@@ -50,7 +50,7 @@ close_window "Clipboard window"
 
 # 2. Exit: what the program owned stays, the PNG made before it went.
 clipboard_put_text before
-press 44
+press VK_SNAPSHOT
 names=$(shots_wait "$shots" 2) || fail "no second file after PrintScreen"
 last=$(printf '%s\n' "$names" | grep -vx "$name")
 program_exit
@@ -63,7 +63,7 @@ missing="$work/no such folder"
 write_shot_settings "$(windows_path "$missing")\\" 0 85
 program_start_shooting
 clipboard_put_text before
-press 44
+press VK_SNAPSHOT
 line=$(wait_for 30000 "no balloon for the missing folder" driver balloon 0)
 said=$(cut -f3 <<<"$line")
 [[ $said == *"не найдена"*"Снимок скопирован в буфер обмена."* ]] || fail "the balloon says \"$said\""
@@ -76,12 +76,12 @@ program_exit
 # 4. The box unticked.
 write_ini "PathEkran = $(windows_path "$shots")\\" "EkranType = 0" "JPGPAK = 85" "ClipboardState = 0"
 program_start_shooting
-control_state_is 16 0 || fail "ClipboardState 0 left the box ticked"
+control_state_is GADGET_CLIPBOARD 0 || fail "ClipboardState 0 left the box ticked"
 clipboard_put_text kept
-press 44
+press VK_SNAPSHOT
 name=$(only_name "$(shots_wait "$shots")") || fail "no file with the box unticked"
 show_window "Unticked window" show 300 200 400 300
-press 17 44
+press VK_CONTROL VK_SNAPSHOT
 shots_wait "$shots" 2 >/dev/null || fail "no window shot with the box unticked"
 close_window "Unticked window"
 clipboard_read
@@ -90,7 +90,7 @@ clipboard_read
 echo "box unticked: the text on the clipboard stayed through both shots"
 # Ticked in the window and closed: stored as 1.
 settings_show
-control_tick 16 1
+control_tick GADGET_CLIPBOARD 1
 settings_close
 [ "$(ini_value ClipboardState)" = 1 ] || fail "ticking the box stored ClipboardState $(ini_value ClipboardState)"
 echo "ticking the box and closing stored ClipboardState = 1"

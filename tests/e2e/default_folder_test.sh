@@ -30,14 +30,14 @@ pictures_unix=$(unix_path "$pictures")
 # 1. The read-only copy's first start.
 ini_remove
 program_start_shooting "$readonly_copy/Ekranix.exe"
-[ "$(control_text 1)" = "$pictures" ] || fail "the folder box holds \"$(control_text 1)\", not $pictures"
+[ "$(control_text GADGET_FOLDER)" = "$pictures" ] || fail "the folder box holds \"$(control_text GADGET_FOLDER)\", not $pictures"
 settings_show
 settings_close
 [ "$(ini_value PathEkran)" = "$pictures" ] || fail "the preference file holds PathEkran = $(ini_value PathEkran)"
 # The shot's name is there from the press on; its hidden temporary file only while it is written.
 shot_names() { ls -A "$1" | grep -v '\.ekranix-part$'; }
 before=$(shot_names "$pictures_unix")
-press 44
+press VK_SNAPSHOT
 wait_for 30000 "no shot in the Pictures folder" bash -c "[ \"\$(ls -A '$pictures_unix' | grep -v '\.ekranix-part\$')\" != '$before' ]"
 shot=$(comm -13 <(printf '%s\n' "$before" | sort) <(shot_names "$pictures_unix" | sort))
 at_exit "rm -f '$pictures_unix/$shot'"
@@ -49,7 +49,7 @@ program_exit
 ini_remove
 program_start "$writable_copy/Ekranix.exe"
 own="$(windows_path "$writable_copy")\\"
-[ "$(control_text 1)" = "$own" ] || fail "the writable copy's folder box holds \"$(control_text 1)\", not $own"
+[ "$(control_text GADGET_FOLDER)" = "$own" ] || fail "the writable copy's folder box holds \"$(control_text GADGET_FOLDER)\", not $own"
 [ -z "$(ls -A "$writable_copy" | grep -vx Ekranix.exe)" ] || fail "the probe left $(ls -A "$writable_copy")"
 echo "a first start where a file can be made: the folder is the program's own, $own, and no probe file stays"
 program_exit
@@ -58,7 +58,7 @@ program_exit
 stored="$(windows_path "$readonly_copy")\\"
 write_shot_settings "$stored" 0 85
 program_start "$readonly_copy/Ekranix.exe"
-[ "$(control_text 1)" = "$stored" ] || fail "the stored folder $stored became \"$(control_text 1)\""
+[ "$(control_text GADGET_FOLDER)" = "$stored" ] || fail "the stored folder $stored became \"$(control_text GADGET_FOLDER)\""
 echo "a stored folder stays as it is: $stored"
 program_exit
 echo "default folder: all cases passed"

@@ -38,7 +38,7 @@ case ${1:-} in
     ;;
   typed)
     settings_show
-    control_type 1 "$(windows_path "$work/shots_two")\\"
+    control_type GADGET_FOLDER "$(windows_path "$work/shots_two")\\"
     folder_command_opens shots_two
     echo "the folder command opened the folder typed into the box, \"shots_two\""
     ;;

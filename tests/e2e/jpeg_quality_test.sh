@@ -13,7 +13,7 @@ jpeg_quality() { "$IDENTIFY" -format '%Q' "$1"; }
 # shot_quality WHAT EXPECTED: PrintScreen; the one JPEG it writes has quality EXPECTED.
 shot_quality() {
   local name quality
-  press 44
+  press VK_SNAPSHOT
   name=$(only_name "$(shots_wait "$shots")") || fail "$1: no file after PrintScreen"
   [ "${name##*.}" = JPEG ] || fail "$1: $name is no JPEG"
   quality=$(jpeg_quality "$shots/$name")
@@ -36,9 +36,9 @@ program_start_shooting
 settings_show
 for case in "40 40" "250 100" "7 7"; do
   read -r typed kept <<<"$case"
-  control_type 8 "$typed"
-  control_click 1
-  wait_for 10000 "the quality box does not show $kept after it lost the focus" control_text_is 8 "$kept"
+  control_type GADGET_QUALITY "$typed"
+  control_click GADGET_FOLDER
+  wait_for 10000 "the quality box does not show $kept after it lost the focus" control_text_is GADGET_QUALITY "$kept"
   shot_quality "typed $typed" "$kept"
 done
 settings_close

@@ -9,8 +9,13 @@
 # Every wait is on a condition the program or the system can be asked about, with a bound
 # that holds on a busy machine; a wait that runs out fails with what it saw last.
 #
-#   Sections: basics (fail, driver, waits, clean-up) · the preference file · the program ·
-#   the tray icon and its menu · the settings window · keys · screenshot files.
+# Keys, messages, menu commands and gadgets go by the code's own names (VK_SNAPSHOT,
+# WM_COMMAND, MENU_EXIT, GADGET_JPEG): the driver was compiled with the headers that give
+# them their numbers, and hands its table to the scripts (see "The code's names" below).
+#
+#   Sections: basics (fail, driver, waits, clean-up) · the code's names · the preference
+#   file · the program · the tray icon and its menu · the settings window · keys ·
+#   screenshot files.
 set -uo pipefail
 : "${EKRANIX_EXE:?}" "${EKRANIX_DRIVER:?}"
 # Texts handed to Wine programs on their command line, and read back, are UTF-8.
@@ -63,6 +68,30 @@ driver() { wine "$EKRANIX_DRIVER" "$@" </dev/null | tr -d '\r'; return "${PIPEST
 
 # helper NAME ARG...: one of the helper programs of the Windows tests (tests/win/helpers).
 helper() { wine "${EKRANIX_BINARY_DIR:?}/helpers/$1.exe" "${@:2}" </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+# --- The code's names ---------------------------------------------------------------------
+
+# The driver's table (driver names): each name of a key, message, hotkey modifier, system
+# icon, menu command or gadget in code_names, and as a shell variable of its own
+# ($VK_SNAPSHOT, $((MENU_STYLE_FIRST + 1))) for the helper programs and for arithmetic.
+declare -A code_names=()
+while IFS='=' read -r code_name code_number; do
+  [[ $code_name =~ ^[A-Z][A-Z0-9_]*$ && $code_number =~ ^[0-9]+$ ]] || fail "the driver's names: \"$code_name=$code_number\""
+  code_names[$code_name]=$code_number
+  printf -v "$code_name" '%s' "$code_number"
+done < <(driver names)
+[ -n "${code_names[VK_SNAPSHOT]:-}" ] || fail "the driver gave no names"
+# names_only WHAT NAME...: fails unless each NAME is one of the code's names (a number is
+# not: the scripts say what they mean).
+names_only() {
+  local what=$1 name
+  shift
+  for name in "$@"; do
+    [ -n "$name" ] && [ -n "${code_names[$name]+set}" ] || fail "$what \"$name\" is none of the code's names (driver names)"
+  done
+}
+# code_number NAME: the number of one of the code's names.
+code_number() { names_only name "$1" && printf '%s' "${code_names[$1]}"; }
 
 # Paths: a Unix path as Wine's Z: drive shows it, and a Windows path on the Unix side.
 windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
@@ -184,8 +213,8 @@ program_start_with_tmp() {
 # step before its event loop.
 program_start_shooting() {
   program_start "$@"
-  wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken 0 44
-  wait_for 30000 "Ekranix.exe did not take Ctrl+PrintScreen" hotkey_taken 2 44
+  wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken VK_SNAPSHOT
+  wait_for 30000 "Ekranix.exe did not take Ctrl+PrintScreen" hotkey_taken MOD_CONTROL VK_SNAPSHOT
 }
 # program_wait_end SECONDS: waits for the copy started last to end; sets program_code.
 program_wait_end() {
@@ -194,10 +223,10 @@ program_wait_end() {
   program_code=$?
   program_pid=""
 }
-# program_exit: the menu's Exit command (WM_COMMAND 4) to window 0; exit code 0 expected.
+# program_exit: the menu's Exit command (WM_COMMAND MENU_EXIT) to window 0; exit code 0 expected.
 program_exit() {
   local code
-  code=$(driver post "$program_window" 0x111 4 0 --wait-exit 20000) || fail "Ekranix.exe did not end after Exit"
+  code=$(driver post "$program_window" WM_COMMAND MENU_EXIT 0 --wait-exit 20000) || fail "Ekranix.exe did not end after Exit"
   [ "$code" = 0 ] || fail "Ekranix.exe ended with exit code $code after Exit"
   wait "$program_pid" 2>/dev/null
   program_pid=""
@@ -348,10 +377,11 @@ band_field() { sed -n "$(($1 + 1))p" <<<"$BANDS" | cut -d' ' -f"$2"; }
 band_count() { grep -c . <<<"$BANDS"; }
 
 # box_check_and_close TITLE TEXT ICON: the program's message box titled TITLE, with one OK
-# button, the first line of its text TEXT and the system icon ICON (32516 information,
-# 32513 error); closed with a click on OK.
+# button, the first line of its text TEXT and the system icon ICON (IDI_INFORMATION,
+# IDI_ERROR); closed with a click on OK.
 box_check_and_close() {
   local title=$1 text=$2 icon=$3 box box_pid children
+  names_only icon "$icon"
   box=$(wait_for 20000 "no box titled \"$title\"" driver find "title:$title")
   read -r _ box_pid <<<"$box"
   [ "$box_pid" = "$program_wpid" ] || fail "the box belongs to process $box_pid, not $program_wpid"
@@ -374,7 +404,7 @@ box_check_and_close() {
 # --- The settings window ------------------------------------------------------------------
 
 settings_show() {
-  driver post "$program_window" 0x111 2 0 >/dev/null || fail "cannot post the settings command"
+  driver post "$program_window" WM_COMMAND MENU_SETTINGS 0 >/dev/null || fail "cannot post the settings command"
   wait_for 20000 "the settings window did not show" window_visible "$program_window"
 }
 # settings_close: a real click on the close box where the window has a title bar (Wine
@@ -386,14 +416,15 @@ settings_close() {
     read -r x y <<<"$point"
     xdotool mousemove "$x" "$y" click 1
   else
-    driver post "$program_window" 0x112 0xF060 0 >/dev/null || fail "cannot post SC_CLOSE"
+    driver post "$program_window" WM_SYSCOMMAND SC_CLOSE 0 >/dev/null || fail "cannot post SC_CLOSE"
   fi
   wait_for 20000 "the settings window did not hide on closing" window_hidden "$program_window"
 }
-control_rect() { driver control "$program_window" "$1" || fail "no gadget $1 in window 0"; }
-control_state() { driver state "$program_window" "$1"; }
-control_text() { driver text "$program_window" "$1"; }
-control_has_focus() { [ "$(driver focus "$program_window")" = "$1" ]; }
+# Gadgets by their names (GADGET_FOLDER).
+control_rect() { names_only gadget "$1" && driver control "$program_window" "$1" || fail "no gadget $1 in window 0"; }
+control_state() { names_only gadget "$1" && driver state "$program_window" "$1"; }
+control_text() { names_only gadget "$1" && driver text "$program_window" "$1"; }
+control_has_focus() { [ "$(driver focus "$program_window")" = "$(code_number "$1")" ]; }
 control_state_is() { [ "$(control_state "$1")" = "$2" ]; }
 control_text_is() { [ "$(control_text "$1")" = "$2" ]; }
 # control_click ID [DX]: a real click in the middle of the gadget, moved by DX.
@@ -412,39 +443,60 @@ control_tick() {
 control_type() {
   control_click "$1"
   wait_for 10000 "gadget $1 did not take the focus" control_has_focus "$1"
-  press 36 && press 16 35 || fail "cannot select the text of gadget $1"  # Home, Shift+End
-  if [ -n "$2" ]; then driver type "$2" || fail "cannot type into gadget $1"; else press 46; fi
+  press VK_HOME && press VK_SHIFT VK_END || fail "cannot select the text of gadget $1"  # Home, Shift+End
+  if [ -n "$2" ]; then driver type "$2" || fail "cannot type into gadget $1"; else press VK_DELETE; fi
   wait_for 10000 "gadget $1 does not hold \"$2\"" control_text_is "$1" "$2"
 }
 
 # --- Keys ---------------------------------------------------------------------------------
 
-# press VK...: the keys down together, then up in reverse order (44 PrintScreen, 17 Ctrl).
-press() { driver key "$@" || fail "SendInput of keys $* failed"; }
+# Keys by their names: VK_SNAPSHOT PrintScreen, VK_CONTROL Ctrl (VK_MENU is Alt).
+# press VK...: the keys down together, then up in reverse order.
+press() { names_only key "$@" && driver key "$@" || fail "SendInput of keys $* failed"; }
 # press_times COUNT VK...: the same COUNT times in one SendInput call.
-press_times() { driver tap "$@" || fail "SendInput of keys $* failed"; }
-# hotkey_taken MODIFIERS VK: status 0 when some program holds the hotkey.
-hotkey_taken() { driver held "$1" "$2"; }
+press_times() { names_only key "${@:2}" && driver tap "$@" || fail "SendInput of keys $* failed"; }
+# hotkey_taken [MODIFIER...] VK: status 0 when some program holds the hotkey, VK with the
+# modifiers MOD_CONTROL, MOD_SHIFT, MOD_ALT given (none: the key alone).
+hotkey_taken() {
+  names_only "hotkey part" "$@"
+  local modifiers=0
+  [ $# -gt 1 ] && modifiers=$(IFS='|' && echo "${*:1:$#-1}")
+  driver held "$modifiers" "${!#}"
+}
 # press_held REPEATS VK...: the last key held down, as the keyboard's auto-repeat sends it:
 # REPEATS key-downs, then one key-up (the others are held around it as modifiers).
-press_held() { helper sendkeys --repeat "$@" || fail "SendInput of held keys $* failed"; }
+press_held() {
+  names_only key "${@:2}"
+  local keys=() key
+  for key in "${@:2}"; do keys+=("${code_names[$key]}"); done
+  helper sendkeys --repeat "$1" "${keys[@]}" || fail "SendInput of held keys $* failed"
+}
 
 # Keys held by another program before the program starts, as Windows' own screen-snipping
 # tool holds PrintScreen: helpers/key_holder.exe registers them for its hidden window.
-# holder_start COMBINATION...: MODIFIERS:VK each (0:44 PrintScreen, 2:44 Ctrl+PrintScreen,
-# 4:44 Shift+PrintScreen), hotkey ids 1, 2, ... in that order; waits until it holds them.
+# holder_start COMBINATION...: each the key's name after its modifiers', joined by "+"
+# (VK_SNAPSHOT PrintScreen, MOD_CONTROL+VK_SNAPSHOT Ctrl+PrintScreen, MOD_SHIFT+VK_SNAPSHOT
+# Shift+PrintScreen), hotkey ids 1, 2, ... in that order; waits until it holds them.
 # Its log, holder_log, gets one line "hotkey ID" per hotkey message it receives.
 holder_pid=""
 holder_log="$work/key-holder.txt"
 holder_start() {
+  local combinations=() combination parts part modifiers
+  for combination in "$@"; do
+    IFS=+ read -ra parts <<<"$combination"
+    names_only "hotkey part" "${parts[@]}"
+    modifiers=0
+    for part in "${parts[@]:0:${#parts[@]}-1}"; do modifiers=$((modifiers | ${code_names[$part]})); done
+    combinations+=("$modifiers:${code_names[${parts[-1]}]}")
+  done
   rm -f "$holder_log"
-  wine "$EKRANIX_BINARY_DIR/helpers/key_holder.exe" "$(windows_path "$holder_log")" "$@" </dev/null >/dev/null 2>&1 &
+  wine "$EKRANIX_BINARY_DIR/helpers/key_holder.exe" "$(windows_path "$holder_log")" "${combinations[@]}" </dev/null >/dev/null 2>&1 &
   holder_pid=$!
   wait_for 20000 "the key holder did not start" grep -qx ready "$holder_log"
 }
 holder_stop() {
   [ -n "$holder_pid" ] || return 0
-  driver post class:EkranixKeyHolder 0x10 0 0 --wait-exit 10000 >/dev/null 2>&1
+  driver post class:EkranixKeyHolder WM_CLOSE 0 0 --wait-exit 10000 >/dev/null 2>&1
   wait "$holder_pid" 2>/dev/null
   holder_pid=""
 }
@@ -459,7 +511,7 @@ holder_got() { holder_since "$2" | grep -qx "hotkey $1"; }
 # a file comes into FOLDER, which is emptied afterwards. Presses before the hook went to
 # the holder.
 program_wait_hook() {
-  shot_after_press() { press 44 && shots_wait "$1" 1 3000; }
+  shot_after_press() { press VK_SNAPSHOT && shots_wait "$1" 1 3000; }
   wait_for 30000 "PrintScreen held by another program never made a shot" shot_after_press "$1" >/dev/null
   rm -f "$1"/*
 }
@@ -491,14 +543,14 @@ show_window() {
   local name=$1
   shift
   wine "$EKRANIX_DRIVER" "$@" "$name" </dev/null >"$work/$name" 2>/dev/null &
-  at_exit "driver post 'title:$name' 0x10 0 0 >/dev/null 2>&1"
+  at_exit "driver post 'title:$name' WM_CLOSE 0 0 >/dev/null 2>&1"
   wait_for 20000 "the window $name did not show" grep -q ground "$work/$name"
   read -r left top right bottom where <<<"$(tr -d '\r' <"$work/$name")"
   [ "${where:-}" = foreground ] || fail "the window $name is not in front: $(cat "$work/$name")"
 }
 # close_window NAME: closes the window show_window made and waits until it is gone.
 close_window() {
-  driver post "title:$1" 0x10 0 0 >/dev/null
+  driver post "title:$1" WM_CLOSE 0 0 >/dev/null
   wait_for 10000 "the window $1 did not close" bash -c "! wine '$EKRANIX_DRIVER' find 'title:$1' >/dev/null 2>&1 </dev/null"
 }
 

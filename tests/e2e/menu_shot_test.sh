@@ -14,7 +14,7 @@ shot_with_menu_open() {
   local names name left top right bottom crop edge middle
   tray_open_menu
   menu_look "$MENU"
-  press 44
+  press VK_SNAPSHOT
   names=$(shots_wait "$shots") || fail "$1: no file after PrintScreen with the tray menu open"
   name=$(only_name "$names")
   menu_count_is 1 || fail "$1: the menu closed on PrintScreen"
@@ -38,7 +38,7 @@ program_start_shooting
 shot_with_menu_open "registered keys"
 program_exit
 
-holder_start 0:44 2:44
+holder_start VK_SNAPSHOT MOD_CONTROL+VK_SNAPSHOT
 program_start
 program_wait_hook "$shots"
 shot_with_menu_open "hooked keys"

@@ -16,7 +16,7 @@ size="$((right - left))x$((bottom - top))"
 
 # meant_window_shot WHAT: Ctrl+PrintScreen's one file, which is the window as the screen shows it.
 meant_window_shot() {
-  press 17 44
+  press VK_CONTROL VK_SNAPSHOT
   name=$(only_name "$(shots_wait "$shots")") || fail "$1: no file after Ctrl+PrintScreen"
   screen_now "$screen"
   check_screen_part "$shots/$name" "$((right - left))" "$((bottom - top))" "$left" "$top" "$1: the shot"
@@ -42,8 +42,8 @@ meant_window_shot "after Esc"
 # 3.
 close_window "Meant window"
 own_hidden_window_in_front || fail "the foreground window is $(driver foreground), not the hidden window 0"
-press 17 44
-press 44
+press VK_CONTROL VK_SNAPSHOT
+press VK_SNAPSHOT
 name=$(only_name "$(shots_wait "$shots")")
 [ "$(picture_size "$shots/$name")" = 1920x1080 ] || fail "a file of $(picture_size "$shots/$name") for a hidden window"
 line=$(wait_for 20000 "no balloon for the hidden window" driver balloon 0)

@@ -22,7 +22,7 @@ reg_delete() { wine reg delete "HKCU\\$1" /v Ekranix /f >/dev/null 2>&1 </dev/nu
 run_value() { driver regvalue "$run_key" Ekranix; }
 at_exit "reg_delete '$run_key'; reg_delete '$approved_key'"
 # The autostart box is clicked on its square, at its left end.
-tick_autostart() { control_tick 9 "$1" -100; }
+tick_autostart() { control_tick GADGET_AUTOSTART "$1" -100; }
 # bmp_in FOLDER: the names of the BMP files in a Unix folder, one a line; status 1 for none.
 bmp_in() { (cd "$1" && compgen -G '*.BMP'); }
 
@@ -35,17 +35,17 @@ for name in "${names[@]}"; do
   rm -f "$ini_copy"
   program_start_with_tmp "$(windows_path "$tmp")\\"
   [ -f "$tmp/Ekranix v1.0.ini" ] || fail "$name: no preference file in the temporary folder $tmp"
-  wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken 0 44
+  wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken VK_SNAPSHOT
   settings_show
-  control_type 1 "$(windows_path "$shots")\\"
-  press 44
+  control_type GADGET_FOLDER "$(windows_path "$shots")\\"
+  press VK_SNAPSHOT
   wait_for 30000 "$name: no shot in the typed folder $shots" bmp_in "$shots"
   settings_close
   grep -q '^PathEkran = ' "$tmp/Ekranix v1.0.ini" || fail "$name: the folder was not stored: $(cat "$tmp/Ekranix v1.0.ini")"
   program_exit
   rm -f "$ini_copy"
   program_start_with_tmp "$(windows_path "$tmp")\\"
-  box=$(control_text 1)
+  box=$(control_text GADGET_FOLDER)
   [ "$box" = "$(windows_path "$shots")\\" ] || fail "$name: after a restart the box holds \"$box\""
   program_exit
 
@@ -56,9 +56,9 @@ for name in "${names[@]}"; do
   ini_remove
   reg_delete "$run_key"
   program_start_shooting "$folder/Ekranix.exe"
-  box=$(control_text 1)
+  box=$(control_text GADGET_FOLDER)
   [ "$box" = "$(windows_path "$folder")\\" ] || fail "$name: the first start's folder is \"$box\""
-  press 44
+  press VK_SNAPSHOT
   wait_for 30000 "$name: no shot in the program's folder $folder" bmp_in "$folder"
   settings_show
   tick_autostart 1
@@ -75,17 +75,17 @@ shots="$work/shots cleaned"
 mkdir -p "$shots"
 program_start
 settings_show
-control_type 1 "$(windows_path "$shots")\\"
-control_tick 6 1
+control_type GADGET_FOLDER "$(windows_path "$shots")\\"
+control_tick GADGET_PNG 1
 settings_close
 program_exit
 [ -f "$ini_copy" ] || fail "the save wrote no copy at $ini_copy"
 rm -f "$ini"
 program_start
 [ -f "$ini" ] || fail "the preference file was not made again from the copy"
-box=$(control_text 1)
+box=$(control_text GADGET_FOLDER)
 [ "$box" = "$(windows_path "$shots")\\" ] || fail "after cleaning the box holds \"$box\""
-control_state_is 6 1 || fail "after cleaning PNG is not chosen"
+control_state_is GADGET_PNG 1 || fail "after cleaning PNG is not chosen"
 [ "$(ini_value EkranType)" = 2 ] || fail "the file brought back holds EkranType \"$(ini_value EkranType)\""
 
 # 4. Switched off in Task Manager: the Run value stays, a mark says "off".

@@ -17,7 +17,7 @@ height=1080
 
 # 1. PrintScreen, BMP.
 before=$(date +%s)
-press 44
+press VK_SNAPSHOT
 names=$(shots_wait "$shots") || fail "no file after PrintScreen"
 after=$(date +%s)
 screen_now "$screen"
@@ -32,8 +32,8 @@ rm -f "$shots/$name"
 # 2. The format chosen in the settings window, which stays open.
 settings_show
 for format in JPEG PNG; do
-  case $format in JPEG) control_tick 5 1 ;; PNG) control_tick 6 1 ;; esac
-  press 44
+  case $format in JPEG) control_tick GADGET_JPEG 1 ;; PNG) control_tick GADGET_PNG 1 ;; esac
+  press VK_SNAPSHOT
   names=$(shots_wait "$shots") || fail "no file after PrintScreen with $format chosen"
   screen_now "$screen"
   name=$(only_name "$names")
@@ -53,7 +53,7 @@ done
 
 # 3. Ctrl+PrintScreen with a known window in front (PNG is still chosen).
 show_window "Known window" show 120 640 517 333
-press 17 44
+press VK_CONTROL VK_SNAPSHOT
 names=$(shots_wait "$shots") || fail "no file after Ctrl+PrintScreen"
 screen_now "$screen"
 name=$(only_name "$names")
@@ -66,9 +66,9 @@ rm -f "$shots/$name"
 # 4. Shift and Alt with PrintScreen are no hotkeys of the program. Hotkeys are handled in
 # the order they came: once the PrintScreen pressed after them has its file, any file of
 # theirs would be there too.
-press 16 44
-press 18 44
-press 44
+press VK_SHIFT VK_SNAPSHOT
+press VK_MENU VK_SNAPSHOT
+press VK_SNAPSHOT
 names=$(shots_wait "$shots") || fail "no file after the PrintScreen that followed Shift and Alt"
 quiet_period 1
 [ "$(ls -A "$shots" | grep -c .)" = 1 ] || fail "Shift or Alt with PrintScreen wrote a file: $(ls -A "$shots")"

@@ -40,7 +40,7 @@ kill -0 "$program_pid" 2>/dev/null || fail "the first copy ended"
 echo "one tray icon; the first copy shows its settings window"
 
 # 4.
-press 44
+press VK_SNAPSHOT
 shots_wait "$shots" >/dev/null || fail "no shot after the second start"
 echo "the first copy took the next shot"
 
@@ -54,13 +54,13 @@ program_pids+=("$program_pid")
 box=$(wait_for 30000 "the second start showed no message" driver find "title:Ekranix v1.0")
 read -r _ program_wpid <<<"$box"
 [ "$program_wpid" != "$first_wpid" ] || fail "the message belongs to the first copy"
-box_check_and_close "Ekranix v1.0" "Ekranix уже запущен, но не отвечает" 32513
+box_check_and_close "Ekranix v1.0" "Ekranix уже запущен, но не отвечает" IDI_ERROR
 program_wait_end 20
 [ "$program_code" = 1 ] || fail "the second start ended with exit code $program_code after its message"
 echo "the first copy not answering: the second start said so and ended with exit code 1"
 kill -CONT "$first_pid"
 program_pid=$first_pid program_wpid=$first_wpid program_window=$first_window
-press 44
+press VK_SNAPSHOT
 shots_wait "$shots" 2 >/dev/null || fail "no shot of the first copy after it went on"
 program_exit
 echo "second_start: all cases passed"

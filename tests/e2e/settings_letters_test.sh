@@ -48,7 +48,7 @@ for name in "截图" "Қазақ" "José"; do
   rm -f "$ini_copy"
   printf '%sPathEkran = %s\\\nEkranType = 0\n' "$bom" "$(windows_path "$shots")" >"$ini"
   program_start_shooting
-  press 44
+  press VK_SNAPSHOT
   wait_for 30000 "$name: no shot in the folder the UTF-8 file names" bmp_in "$shots" >/dev/null
   settings_show
   settings_close
@@ -56,7 +56,7 @@ for name in "截图" "Қазақ" "José"; do
   program_exit
   rm -f "$shots"/*.BMP
   program_start_shooting
-  press 44
+  press VK_SNAPSHOT
   wait_for 30000 "$name: the next start did not shoot into the folder" bmp_in "$shots" >/dev/null
   program_exit
   echo "a UTF-8 file naming \"$name\": shots go there before and after a close and a restart"
@@ -68,14 +68,14 @@ typed="$work/typed 截图 Қ"
 mkdir -p "$typed"
 program_start
 settings_show
-control_type 1 "$(windows_path "$typed")\\"
+control_type GADGET_FOLDER "$(windows_path "$typed")\\"
 settings_close
 program_exit
 has_utf8_name "$ini" "typed 截图 Қ" || fail "the temporary folder's file is $(od -c "$ini" | head -5)"
 has_utf8_name "$ini_copy" "typed 截图 Қ" || fail "the copy is $(od -c "$ini_copy" | head -5)"
 rm -f "$ini"
 program_start
-box=$(control_text 1)
+box=$(control_text GADGET_FOLDER)
 [ "$box" = "$(windows_path "$typed")\\" ] || fail "with the temporary file deleted the box holds \"$box\""
 program_exit
 echo "a typed folder \"typed 截图 Қ\": both files in UTF-8 mode with its name; kept after the temporary one was deleted"
@@ -87,7 +87,7 @@ mkdir -p "$good"
 ini_remove
 printf '%sPathEkran = %s\\\r\nEkranType = 0\r\n' "$bom" "$(windows_path "$missing")" >"$ini"
 program_start_shooting
-press 44
+press VK_SNAPSHOT
 balloon_naming() {
   local found
   found=$(driver balloon 0) || return 1
@@ -116,10 +116,10 @@ marked() {
 }
 wait_for 10000 "no red mark on the tray icon after the failure ($(driver pixel $((icon_x + 4)) $((icon_y + 4))))" marked
 settings_show
-control_type 1 "$(windows_path "$good")\\"
+control_type GADGET_FOLDER "$(windows_path "$good")\\"
 settings_close
 tip_says "$failed_tip" >/dev/null || fail "the failure left the tooltip before a good shot"
-press 44
+press VK_SNAPSHOT
 shots_wait "$good" >/dev/null || fail "no shot in the good folder"
 wait_for 30000 "the tooltip is not \"Ekranix v1.0\" after a good shot" tip_says "Ekranix v1.0" >/dev/null
 xdotool mousemove 960 540
@@ -158,17 +158,17 @@ else
 fi
 rm -f "$ini_copy"  # the change can reach no copy either
 settings_show
-control_tick 6 1
+control_tick GADGET_PNG 1
 settings_close
 cmp -s "$small/Ekranix v1.0.ini" "$work/small.ini" || fail "the close on a full disk changed the file: $(od -c "$small/Ekranix v1.0.ini" | head)"
 compgen -G "$small/*.new" >/dev/null && fail "a new file was left beside it: $(ls "$small")"
 program_exit
 rm -f "$small/fill" "$ini_copy"
 program_start_with_tmp "$(windows_path "$small")\\"
-box=$(control_text 1)
+box=$(control_text GADGET_FOLDER)
 [ "$box" = "$(windows_path "$good")\\" ] || fail "after the full disk the box holds \"$box\""
-control_state_is 5 1 || fail "after the full disk JPEG is not chosen"
-[ "$(control_text 8)" = 40 ] || fail "after the full disk the quality is \"$(control_text 8)\""
+control_state_is GADGET_JPEG 1 || fail "after the full disk JPEG is not chosen"
+[ "$(control_text GADGET_QUALITY)" = 40 ] || fail "after the full disk the quality is \"$(control_text GADGET_QUALITY)\""
 program_exit
 echo "a close on a full disk ($full) left the old file whole; the next start had every setting"
 [ "$full" = mount ] && umount "$small"
@@ -178,9 +178,9 @@ mkdir -p "$(dirname "$ini_copy")"
 printf 'PathEkran = %s\\\r\nEkranType = 2\r\nJPGPAK = 70\r\nSaveCount = 4\r\n' "$(windows_path "$good")" >"$ini_copy"
 printf 'EkranType = 0\r\nJPGPAK = 10\r\nPathEkran = Z:\\cut' >"$ini"
 program_start
-box=$(control_text 1)
+box=$(control_text GADGET_FOLDER)
 [ "$box" = "$(windows_path "$good")\\" ] || fail "beside a cut file the box holds \"$box\""
-control_state_is 6 1 || fail "beside a cut file PNG is not chosen"
+control_state_is GADGET_PNG 1 || fail "beside a cut file PNG is not chosen"
 program_exit
 cmp -s "$ini" "$ini_copy" || fail "the cut file was not made again from the copy: $(od -c "$ini" | head -3)"
 echo "a cut file beside a whole copy: the copy's settings, and the file made whole again"
@@ -192,11 +192,11 @@ later="$work/later Қ"
 mkdir -p "$later"
 program_start_with_tmp "$(windows_path "$blocked")\\"
 settings_show
-control_type 1 "$(windows_path "$later")\\"
+control_type GADGET_FOLDER "$(windows_path "$later")\\"
 settings_close
 program_exit
 program_start_with_tmp "$(windows_path "$blocked")\\"
-box=$(control_text 1)
+box=$(control_text GADGET_FOLDER)
 [ "$box" = "$(windows_path "$later")\\" ] || fail "the change made while the file could not be written is lost: \"$box\""
 program_exit
 echo "a change made while the temporary folder's file could not be written was there at the next start"
@@ -208,10 +208,10 @@ ini_remove
   printf 'PathEkran=%s\\\r\nEkranType=0\r\n' "$(windows_path "$typed")" | iconv -f UTF-8 -t UTF-16LE
 } >"$ini"
 program_start
-box=$(control_text 1)
+box=$(control_text GADGET_FOLDER)
 [ "$box" = "$(windows_path "$typed")\\" ] || fail "from the UTF-16 file the box holds \"$box\""
 settings_show
-control_tick 5 1
+control_tick GADGET_JPEG 1
 settings_close
 program_exit
 [ "$(head -c 2 "$ini" | od -An -tx1 | tr -d ' \n')" = fffe ] || fail "the UTF-16 file lost its mark"

@@ -20,7 +20,7 @@ at_exit delete_run_value
 exe_windows_path=$(winepath -w "$EKRANIX_EXE" 2>/dev/null | tr -d '\r')
 [ -n "$exe_windows_path" ] || fail "no Windows path for $EKRANIX_EXE"
 # The autostart box is clicked on its square, at its left end.
-tick_autostart() { control_tick 9 "$1" -100; }
+tick_autostart() { control_tick GADGET_AUTOSTART "$1" -100; }
 
 ini_remove
 delete_run_value
@@ -69,7 +69,7 @@ has_run_value && fail "the Run value is still there after unticking: \"$(run_val
 
 # 5. A folder typed without a final backslash is stored as typed.
 settings_show
-control_type 1 'D:\Снимки экрана'
+control_type GADGET_FOLDER 'D:\Снимки экрана'
 settings_close
 [ "$(ini_value PathEkran)" = 'D:\Снимки экрана' ] || fail "folder stored as \"$(ini_value PathEkran)\" in:
 $(od -c "$ini" | head -n 20)"

@@ -38,17 +38,17 @@ on_screen() {
 }
 
 # 1. A missing folder.
-press 44
+press VK_SNAPSHOT
 # A long folder is named by its drive and its end ("Z:\…\no such folder\"), so that the
 # balloon's line stays short.
 line=$(balloon_saying "«Z:\\" "\\$(basename "$missing")\\»" "не найдена")
 IFS=$'\t' read -r balloon rect text <<<"$line"
 on_screen "$rect" || fail "the balloon lies at $rect, off the screen"
 echo "PrintScreen into a missing folder: a balloon at $rect says \"$text\""
-press 44
+press VK_SNAPSHOT
 settings_show
-control_type 1 "$(windows_path "$good")\\"
-press 44
+control_type GADGET_FOLDER "$(windows_path "$good")\\"
+press VK_SNAPSHOT
 shots_wait "$good" >/dev/null || fail "no file in the good folder after the failures"
 IFS=$'\t' read -r now _ <<<"$(driver balloon 0)"
 [ "${now:-none}" = "$balloon" ] || fail "the same failure again raised another balloon (${now:-none} after $balloon)"
@@ -62,7 +62,7 @@ program_exit
 # Sets said, the balloon's text.
 failed_shot() {
   local line
-  press 44
+  press VK_SNAPSHOT
   line=$(balloon_saying "«Z:\\" "\\$(basename "$1")\\" "$2")
   [ -z "$(ls -A "$1")" ] || fail "$3 left $(ls -l "$1")"
   said=$(cut -f3 <<<"$line")
@@ -80,7 +80,7 @@ program_launch
 ulimit -S -f unlimited
 trap - XFSZ
 program_find_window
-wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken 0 44
+wait_for 30000 "Ekranix.exe did not take PrintScreen" hotkey_taken VK_SNAPSHOT
 failed_shot "$limited" "Не удалось записать файл" "the write cut by the file-size limit"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the file-size limit"
 echo "a write cut at the file-size limit left no file: \"$said\""

@@ -21,7 +21,7 @@ shoot_with() {
   write_shot_settings "$1" "$2" "$3"
   program_start_shooting
   before=$(date +%s)
-  press 44
+  press VK_SNAPSHOT
 }
 
 # 1. No final backslash.
@@ -48,7 +48,7 @@ echo "EkranType 7: $name, a BMP without extension"
 rm -f "$shots/$name"
 
 # 3. Three PrintScreens in one SendInput call: three files, in the same second or not.
-press_times 3 44
+press_times 3 VK_SNAPSHOT
 names=$(shots_wait "$shots" 3) || fail "three PrintScreens gave $(ls -A "$shots" | wc -l) files"
 after=$(date +%s)
 [ "$(printf '%s\n' "$names" | grep -c .)" = 3 ] || fail "three PrintScreens gave: $names"
@@ -68,8 +68,8 @@ program_exit
 missing="$shots/missing"
 shoot_with "$(windows_path "$missing")\\" 0 85
 settings_show
-control_type 1 "$(windows_path "$shots")\\"
-press 44
+control_type GADGET_FOLDER "$(windows_path "$shots")\\"
+press VK_SNAPSHOT
 names=$(shots_wait "$shots") || fail "no shot into the good folder after one into a missing folder"
 name=$(only_name "$names")
 [ ! -e "$missing" ] || fail "the missing folder was made"

@@ -22,7 +22,7 @@ if [ "${EKRANIX_SCREEN_SIZE:-1920x1080}" != "$large" ]; then
   # again (at most three rounds).
   for round in 1 2 3; do
     rm -f "$shots"/*
-    times=$(driver presschange 44 20 90 3000) || fail "the presses or the change failed"
+    times=$(driver presschange VK_SNAPSHOT 20 90 3000) || fail "the presses or the change failed"
     read -r gap_ms change_ms <<<"$times"
     names=$(shots_wait "$shots" 2) || fail "two PrintScreens gave $(ls -A "$shots" | tr '\n' ' ')"
     first=$(printf '%s\n' "$names" | sort | head -n 1) second=$(printf '%s\n' "$names" | sort | tail -n 1)
@@ -74,7 +74,7 @@ unwritten() { find "$shots" -type f \( -size 0 -o -name '*.ekranix-part' \) | gr
 # may): the menu must be there while files are still being written. The presses after it
 # are shots too, of the screen with the menu: each file is the screen outside the menu.
 read -r tray_x tray_y <<<"$(tray_point)"
-helper shotbench --burst "$(windows_path "$shots")" 10 100 44 >"$work/burst" &
+helper shotbench --burst "$(windows_path "$shots")" 10 100 "$VK_SNAPSHOT" >"$work/burst" &
 burst=$!
 wait_for 20000 "the presses claimed no names" bash -c "[ \$(ls -A '$shots' | grep -vc '\\.ekranix-part\$') -ge 2 ]"
 opened=""
@@ -120,7 +120,7 @@ echo "ten presses at $large in one second (presses, last file: $(cat "$work/burs
 rm -f "$shots"/*
 
 # 3. Ten more, then Exit at once: the program ends only when every one is written.
-press_times 10 44
+press_times 10 VK_SNAPSHOT
 wait_for 20000 "ten presses did not claim ten names" bash -c "[ \$(ls -A '$shots' | grep -vc '\\.ekranix-part\$') = 10 ]"
 program_exit
 left=$(ls -A "$shots" | grep '\.ekranix-part$' | tr '\n' ' ')

@@ -27,7 +27,7 @@ visible=$(driver windows "$program_wpid")
 
 # How long the end takes is the bench's business: on a busy machine a second is not a bound.
 started_ms=$(now_ms)
-exit_code=$(driver post "$program_window" 0x111 4 0 --wait-exit 20000) || fail "still running 20 s after Exit"
+exit_code=$(driver post "$program_window" WM_COMMAND MENU_EXIT 0 --wait-exit 20000) || fail "still running 20 s after Exit"
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
 echo "ended $(($(now_ms) - started_ms)) ms after Exit was posted (the driver's start included)"
 wait "$program_pid"

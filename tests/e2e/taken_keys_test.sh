@@ -13,7 +13,7 @@
 
 desktop_shell
 shots_folder 0
-holder_start 0:44 2:44 4:44  # hotkeys 1, 2 and 3
+holder_start VK_SNAPSHOT MOD_CONTROL+VK_SNAPSHOT MOD_SHIFT+VK_SNAPSHOT  # hotkeys 1, 2 and 3
 program_start
 program_wait_hook "$shots"
 from=$(holder_lines)
@@ -30,40 +30,40 @@ window_shot() {
 }
 
 # 1.
-press 44
+press VK_SNAPSHOT
 name=$(only_name "$(shots_wait "$shots")") || fail "no file after PrintScreen"
 check_bmp "$shots/$name" 1920 1080
 rm -f "$shots/$name"
-press 17 44
+press VK_CONTROL VK_SNAPSHOT
 window_shot "held elsewhere"
 echo "PrintScreen and Ctrl+PrintScreen wrote the screen and the window, with the keys held elsewhere"
 
 # 2. Messages reach the holder in the order of the keys: once it has Shift+PrintScreen, it
 # would have had the two before it.
-press 16 44
+press VK_SHIFT VK_SNAPSHOT
 wait_for 20000 "the holder did not get Shift+PrintScreen" holder_got 3 "$from"
 [ "$(holder_since "$from")" = "hotkey 3" ] || fail "the holder got: $(holder_since "$from" | tr '\n' ' ')"
-press 17 44
+press VK_CONTROL VK_SNAPSHOT
 window_shot "after Shift+PrintScreen"
 echo "the holder got Shift+PrintScreen and nothing else; Shift+PrintScreen wrote nothing"
 
 # 3. PrintScreen held, then the marker: one file of the screen, then the window's.
-press_held 10 44
+press_held 10 VK_SNAPSHOT
 name=$(only_name "$(shots_wait "$shots")") || fail "no file after a held PrintScreen"
 check_bmp "$shots/$name" 1920 1080
-press 17 44
+press VK_CONTROL VK_SNAPSHOT
 names=$(shots_wait "$shots" 2) || fail "no file after Ctrl+PrintScreen (after the held key)"
 [ "$(grep -c . <<<"$names")" = 2 ] || fail "a held PrintScreen and Ctrl+PrintScreen wrote: $(tr '\n' ' ' <<<"$names")"
 rm -f "$shots"/*
 echo "PrintScreen held for ten key-downs wrote one file"
 
 # 4. Both keys are had: the settings window has no note about a missing one.
-driver children "$program_window" | cut -f1 | grep -qxE '14|15' && fail "the settings window says a key is missing"
+driver children "$program_window" | cut -f1 | grep -qxE "$GADGET_WHOLE_SCREEN_KEY_NOTE|$GADGET_ACTIVE_WINDOW_KEY_NOTE" && fail "the settings window says a key is missing"
 
 # 5.
 program_exit
 from=$(holder_lines)
-press 44
+press VK_SNAPSHOT
 wait_for 20000 "the holder did not get PrintScreen after Exit" holder_got 1 "$from"
 echo "after Exit the holder gets PrintScreen again"
 echo "taken_keys: all cases passed"

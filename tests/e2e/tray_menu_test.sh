@@ -72,7 +72,7 @@ echo "the style submenu shows its eight style texts"
 
 # About.
 menu_choose_text "О программе"
-box_check_and_close "О программе" "Ekranix v1.0 — программа для снятия скриншотов с экрана компьютера" 32516
+box_check_and_close "О программе" "Ekranix v1.0 — программа для снятия скриншотов с экрана компьютера" IDI_INFORMATION
 echo "about: the box with its title, the information icon, one OK button and the program line"
 
 # A left double click shows the settings window.
@@ -82,9 +82,9 @@ wait_for 20000 "a left double click did not show the settings window" window_vis
 echo "a left double click showed the settings window"
 
 # The folder box as the user leaves it, not stored: a missing folder, nothing.
-control_type 1 "$(windows_path "$work/missing")\\"
+control_type GADGET_FOLDER "$(windows_path "$work/missing")\\"
 folder_command_opens_nothing
-control_type 1 ""
+control_type GADGET_FOLDER ""
 folder_command_opens_nothing
 echo "the folder command ignored a missing folder and an empty box"
 

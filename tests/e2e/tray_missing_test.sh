@@ -30,7 +30,7 @@ while [ $((SECONDS - started)) -lt 27 ]; do
   driver find "title:Ekranix v1.0" >/dev/null && fail "the error message came after $((SECONDS - started)) s, before the 30 seconds"
   sleep 0.5
 done
-box_check_and_close "Ekranix v1.0" "Не удалось создать иконку в трее" 32513
+box_check_and_close "Ekranix v1.0" "Не удалось создать иконку в трее" IDI_ERROR
 echo "the error message came after the 30 seconds, with the error icon and one OK button"
 program_wait_end 20
 [ "$program_code" = 0 ] || fail "exit code $program_code after the error message"

@@ -15,15 +15,15 @@ shots_start 2
 
 # window_shot: Ctrl+PrintScreen's file, the screen read at once after it, into $name.
 window_shot() {
-  press 17 44
+  press VK_CONTROL VK_SNAPSHOT
   name=$(only_name "$(shots_wait "$shots")") || fail "no file after Ctrl+PrintScreen"
   screen_now "$screen"
 }
 
 # 1. A minimized window in front.
 show_window "Minimized window" showin minimized 300 200 400 300
-press 17 44
-press 44
+press VK_CONTROL VK_SNAPSHOT
+press VK_SNAPSHOT
 name=$(only_name "$(shots_wait "$shots")")
 [ "$(picture_size "$shots/$name")" = 1920x1080 ] || fail "a file of $(picture_size "$shots/$name") for a minimized window"
 line=$(wait_for 20000 "no balloon for the minimized window" driver balloon 0)
