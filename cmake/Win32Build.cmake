@@ -174,6 +174,11 @@ foreach(script IN LISTS e2e_scripts)
   string(REGEX REPLACE "_test$" "" short ${stem})
   ekranix_wine_test(e2e.${short} bash ${script})
 endforeach()
+# The scripts give keys, messages, menu commands and gadgets by the code's names, which the
+# driver takes from the headers (driver names); no number stands in their place, and each
+# kind of number planted is found.
+add_test(NAME e2e.names COMMAND ${EKRANIX_HARNESS}/check-e2e-names ${CMAKE_SOURCE_DIR})
+add_test(NAME e2e.names.planted COMMAND ${EKRANIX_HARNESS}/check-e2e-names-planted ${CMAKE_SOURCE_DIR})
 
 # The zip a user downloads: `make dist` writes dist/Ekranix-VERSION-win32.zip from this
 # tree's Ekranix.exe (a release build, stripped); dist.unpacked makes it twice, unpacks it
