@@ -77,7 +77,7 @@
 //                                "ring RGB UNLIKE": the outer ring's most common colour and
 //                                how many ring pixels differ from it; then each row of ink
 //                                top to bottom as "band TOP BOTTOM ICON TICK DARKEST" (see
-//                                PopupLook below)
+//                                PopupLook in driver/screen_pixels_win.cpp)
 //   picturesum LEFT TOP RIGHT BOTTOM
 //                                prints a sum of the pixels in that screen rectangle once two
 //                                readings in a row agree: it changes when the picture does
