@@ -44,3 +44,7 @@ add_test(NAME build.layers COMMAND ${EKRANIX_HARNESS}/check-layers ${CMAKE_SOURC
 # Each kind of wrong include, planted into a copy of the sources, makes that check fail.
 add_test(NAME build.layers.planted COMMAND ${EKRANIX_HARNESS}/check-layers-planted ${CMAKE_SOURCE_DIR}/src)
 add_test(NAME build.wine_run_report COMMAND ${EKRANIX_HARNESS}/check-wine-run-judge)
+# The table of numbered objects in docs/architecture.md against the sources, and each way the
+# two can part, planted into a copy, making that check fail.
+add_test(NAME build.object_map COMMAND ${EKRANIX_HARNESS}/check-object-map ${CMAKE_SOURCE_DIR})
+add_test(NAME build.object_map.planted COMMAND ${EKRANIX_HARNESS}/check-object-map-planted ${CMAKE_SOURCE_DIR})

@@ -26,8 +26,8 @@ std::string AboutText();
 // Nothing checked or disabled. When the menu cannot be made, nothing else is done.
 void BuildTrayMenu();
 
-// Image 1 is the tray icon's picture at start-up; the first active-window shot is drawn into
-// the same image and replaces it (the tray icon keeps a copy of its own).
+// Image 1 is the tray icon's picture (the tray icon keeps a copy of its own); the shots
+// leave it alone.
 constexpr int TRAY_PICTURE_IMAGE = 1;
 // The menu icons' images, loaded at start-up from their files, and their larger drawings,
 // images 6 to 17: for each of the four in the order exit, folder, settings, about, 20, 24
