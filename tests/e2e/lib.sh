@@ -505,7 +505,7 @@ at_exit holder_stop
 holder_lines() { grep -c . "$holder_log"; }
 holder_since() { tail -n +$(($1 + 1)) "$holder_log"; }
 # holder_got ID N: status 0 when the holder got hotkey ID after the log's first N lines.
-holder_got() { holder_since "$2" | grep -qx "hotkey $1"; }
+holder_got() { holder_since "$2" | grep -x "hotkey $1" >/dev/null; }
 # program_wait_hook FOLDER: with PrintScreen held elsewhere, the program takes it through
 # its keyboard hook, which is set at the end of its start-up: PrintScreen is pressed until
 # a file comes into FOLDER, which is emptied afterwards. Presses before the hook went to

@@ -64,7 +64,7 @@ names_in_press_order() {
     awk '{ n = NF == 3 ? $2 : 1; print $1, n, $NF }' | sort -k1,1 -k2,2n | awk '{ print $3 }'
 }
 claimed_count() { ls -A "$shots" | grep -vc '\.ekranix-part$'; }
-writing() { ls -A "$shots" | grep -q '\.ekranix-part$'; }
+writing() { ls -A "$shots" | grep '\.ekranix-part$' >/dev/null; }
 
 # Files not yet written: a claimed name is empty until the whole file is moved onto it.
 unwritten() { find "$shots" -type f \( -size 0 -o -name '*.ekranix-part' \) | grep -c .; }

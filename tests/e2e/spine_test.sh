@@ -10,7 +10,7 @@ cpu_ticks() { sed 's/^.*) //' "/proc/$program_pid/stat" | awk '{ print $12 + $13
 
 desktop_shell
 program_start
-tr '\0' ' ' <"/proc/$program_pid/cmdline" | grep -q 'Ekranix\.exe' || fail "process $program_pid is not Ekranix.exe"
+tr '\0' ' ' <"/proc/$program_pid/cmdline" | grep 'Ekranix\.exe' >/dev/null || fail "process $program_pid is not Ekranix.exe"
 visible=$(driver windows "$program_wpid") || fail "cannot list the windows of process $program_wpid"
 [ -z "$visible" ] || fail "visible at start: $visible"
 

@@ -58,7 +58,7 @@ rm -f "$shots"/*
 echo "PrintScreen held for ten key-downs wrote one file"
 
 # 4. Both keys are had: the settings window has no note about a missing one.
-driver children "$program_window" | cut -f1 | grep -qxE "$GADGET_WHOLE_SCREEN_KEY_NOTE|$GADGET_ACTIVE_WINDOW_KEY_NOTE" && fail "the settings window says a key is missing"
+driver children "$program_window" | cut -f1 | grep -xE "$GADGET_WHOLE_SCREEN_KEY_NOTE|$GADGET_ACTIVE_WINDOW_KEY_NOTE" >/dev/null && fail "the settings window says a key is missing"
 
 # 5.
 program_exit
