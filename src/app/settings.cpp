@@ -41,7 +41,7 @@ SettingsFileLook LookAt(const runtime::FilePath& file) {
   return look;
 }
 
-// Reads the six settings from the current file (after a failed open: the defaults).
+// Reads the seven settings from the current file (after a failed open: the defaults).
 void ReadSettings() {
   using namespace runtime;
   // A stored folder is taken as it is, in its long form; only without one is a default

@@ -81,7 +81,7 @@ BmpInfoHeader BmpHeaderForRows(int width, int height);
 // cleanly, 0 otherwise; a file that failed part-way is deleted (runtime::CloseWrittenFile).
 int WriteBmpFile(const ImagePathChar* path, const BmpInfoHeader& header, const unsigned char* rows);
 
-// A screenshot's rows written as its format has it: JPEG with quality (the level 0 to 10),
+// A screenshot's rows written as its format has it: JPEG with quality (libjpeg's, 1 to 100),
 // PNG (quality not used), and BMP for every other tag, so that a shot always gives a file.
 // The encoders are registered here as needed. Non-zero when the file was written; why not
 // is in runtime::LastFileWriteError (this thread's).
