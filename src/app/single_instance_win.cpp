@@ -61,10 +61,7 @@ bool AskRunningCopyToShowSettings() {
 }
 
 void LetSecondStartsThrough(std::intptr_t window) {
-  using ChangeFilterEx = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-  constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
-  const auto change = runtime::FindFunction<ChangeFilterEx>(GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx");
-  if (change && window) change(reinterpret_cast<HWND>(window), SHOW_SETTINGS_MESSAGE, kAllow, nullptr);
+  runtime::AllowMessageFromLowerPrograms(reinterpret_cast<HWND>(window), SHOW_SETTINGS_MESSAGE);
 }
 
 }  // namespace ekranix::app

@@ -34,4 +34,16 @@ HMODULE LoadSystemLibrary(const wchar_t* file_name) {
   return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+void AllowMessageFromLowerPrograms(HWND window, UINT message) {
+  using ChangeFilterEx = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using ChangeFilter = BOOL(WINAPI*)(UINT, DWORD);
+  constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, MSGFLT_ADD
+  const HMODULE user = GetModuleHandleW(L"user32.dll");
+  if (!user || !window || !message) return;
+  if (const auto change_ex = FindFunction<ChangeFilterEx>(user, "ChangeWindowMessageFilterEx"))
+    change_ex(window, message, kAllow, nullptr);
+  else if (const auto change = FindFunction<ChangeFilter>(user, "ChangeWindowMessageFilter"))
+    change(message, kAllow);
+}
+
 }  // namespace ekranix::runtime

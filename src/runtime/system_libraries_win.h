@@ -26,4 +26,10 @@ Function FindFunction(HMODULE library, const char* name) {
   return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
 }
 
+// Lets message through to window from programs of a lower integrity level, as a program run
+// as administrator needs for the shell's and a second start's messages: for the window
+// (ChangeWindowMessageFilterEx, Windows 7 on), else for the whole process (Vista), else
+// nothing (XP has no such filter).
+void AllowMessageFromLowerPrograms(HWND window, UINT message);
+
 }  // namespace ekranix::runtime

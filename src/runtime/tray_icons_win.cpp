@@ -110,18 +110,7 @@ void AddIconsOfWindowAgain(HWND window) {
 // A program run as administrator hears the normal shell's "TaskbarCreated" only when it
 // lets the message through to the window (Windows 7 on; Vista has only the process-wide
 // form, XP neither).
-void LetShellRestartThrough(HWND window) {
-  using ChangeFilterEx = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-  using ChangeFilter = BOOL(WINAPI*)(UINT, DWORD);
-  constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, MSGFLT_ADD
-  const HMODULE user = GetModuleHandleW(L"user32.dll");
-  if (!user || !state.taskbarCreated) return;
-  if (const auto change_ex = FindFunction<ChangeFilterEx>(user, "ChangeWindowMessageFilterEx")) {
-    change_ex(window, state.taskbarCreated, kAllow, nullptr);
-  } else if (const auto change = FindFunction<ChangeFilter>(user, "ChangeWindowMessageFilter")) {
-    change(state.taskbarCreated, kAllow);
-  }
-}
+void LetShellRestartThrough(HWND window) { AllowMessageFromLowerPrograms(window, state.taskbarCreated); }
 
 bool IsBalloonClosedMessage(std::intptr_t mouse_message) {
   return mouse_message == NIN_BALLOONHIDE || mouse_message == NIN_BALLOONTIMEOUT ||
