@@ -50,7 +50,7 @@ trap 'exit 1' USR1
 # screen beside the build (e2e-failed-NAME.png), and ends the script.
 fail() {
   echo "FAIL: $*" >&2
-  if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null && [ "$BASHPID" = "$e2e_main" ]; then
+  if [ -n "${program_pid:-}" ] && ! kill -0 "$program_pid" 2>/dev/null && [ "$BASHPID" = "$e2e_main" ]; then
     wait "$program_pid"
     echo "  Ekranix.exe (process $program_pid) has ended with exit code $?" >&2
   fi
