@@ -2,6 +2,8 @@
 // on a 1920 x 1080 desktop: windows with text on flat colours beside a photo-like area.
 // The adapters' own work (colour order, bottom-up rows, the registry's buffer format) is
 // what the ratio adapter / bare shows; both sides write real files into one folder.
+// The JPEG adapter compresses strips on several workers (jpeg_encoder.h): beside one-thread
+// libjpeg it shows what the workers gain, beside itself on one worker what the strips cost.
 // The PNG adapter compresses on several workers (parallel_deflate.h): beside one-thread
 // libpng it shows what the workers gain, beside itself on one worker what the fixed blocks
 // cost, and beside itself on every processor what the workers it leaves out would gain; the zlib streams of its file and of libpng's are compared by size. The cost
@@ -158,6 +160,23 @@ void JpegAdapter(benchmark::State& state) {
     if (!ekranix::imaging::JpegEncodeFile(path.c_str(), p.bgrRows.data(), kWidth, kHeight, p.stride, kJpegQuality))
       state.SkipWithError("JpegEncodeFile failed");
   ReportSize(state, path);
+}
+
+// The JPEG adapter's writer on a given number of workers (0: every processor).
+template <int kWorkers>
+void JpegOnWorkers(benchmark::State& state) {
+  const Pictures& p = Desktop();
+  const int workers = kWorkers ? kWorkers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::string path = FileIn(kWorkers == 1 ? "one-worker.jpeg" : "every-processor.jpeg");
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const int written =
+        file && ekranix::imaging::WriteJpegStream(file, p.bgrRows.data(), kWidth, kHeight, p.stride, kJpegQuality, workers);
+    if (file) std::fclose(file);
+    if (!written) state.SkipWithError("WriteJpegStream failed");
+  }
+  ReportSize(state, path);
+  state.counters["workers"] = workers;
 }
 
 void JpegBare(benchmark::State& state) {
@@ -344,6 +363,8 @@ int main(int argc, char** argv) {
     add(std::string(pair.format) + "/adapter", pair.adapter);
     add(std::string(pair.format) + "/bare", pair.bare);
   }
+  add("JPEG/one worker", JpegOnWorkers<1>);
+  add("JPEG/every processor", JpegOnWorkers<0>);
   add("PNG/one worker", PngOnWorkers<1>);
   add("PNG/every processor", PngOnWorkers<0>);
   add("threads/start and join", ThreadsStartAndJoin);
@@ -358,13 +379,32 @@ int main(int argc, char** argv) {
     const std::string adapter = std::string(pair.format) + "/adapter", bare = std::string(pair.format) + "/bare";
     if (!reporter.medians.count(adapter) || !reporter.medians.count(bare)) continue;
     const double ratio = reporter.medians[adapter] / reporter.medians[bare];
-    const bool parallel = std::string(pair.format) == "PNG";  // not the same work as the bare side
-    if (!parallel) all_within = all_within && ratio <= 1.10, ++compared;
+    const std::string format = pair.format;
+    // The parallel adapters do not do the bare side's work: the goal is for the same work,
+    // JPEG on one worker; PNG has none (its blocks are primed, libpng's stream is one).
+    const bool parallel = format == "PNG" || format == "JPEG";
+    const std::string same_work = format == "JPEG" ? "JPEG/one worker" : parallel ? "" : adapter;
+    if (!same_work.empty() && reporter.medians.count(same_work))
+      all_within = all_within && reporter.medians[same_work] / reporter.medians[bare] <= 1.10, ++compared;
     std::printf("%-6s %14.2f %14.2f %8.3f%s\n", pair.format, reporter.medians[adapter], reporter.medians[bare], ratio,
-                parallel ? "  (on its default workers, libpng on one thread)" : "");
+                !parallel           ? ""
+                : format == "JPEG" ? "  (on its default workers, libjpeg on one thread)"
+                                   : "  (on its default workers, libpng on one thread)");
   }
-  std::printf("medians of %d repetitions, %dx%d desktop; goal: JPEG and BMP ratio within 1.10 -> %s\n", repetitions,
-              kWidth, kHeight, compared == 0 ? "nothing compared" : all_within ? "met" : "NOT met");
+  std::printf("medians of %d repetitions, %dx%d desktop; goal: JPEG on one worker and BMP within 1.10 of the bare"
+              " library -> %s\n",
+              repetitions, kWidth, kHeight, compared == 0 ? "nothing compared" : all_within ? "met" : "NOT met");
+  if (reporter.medians.count("JPEG/one worker") && reporter.medians.count("JPEG/bare") &&
+      reporter.medians.count("JPEG/adapter")) {
+    std::printf("JPEG on one worker %.2f ms: %.3f x libjpeg; the adapter on %d workers %.3f x itself on one\n",
+                reporter.medians["JPEG/one worker"], reporter.medians["JPEG/one worker"] / reporter.medians["JPEG/bare"],
+                ekranix::imaging::DefaultJpegWorkers(kWidth, kHeight),
+                reporter.medians["JPEG/adapter"] / reporter.medians["JPEG/one worker"]);
+    if (reporter.medians.count("JPEG/every processor"))
+      std::printf("JPEG on every processor (%u) %.2f ms: %.3f x libjpeg\n", std::thread::hardware_concurrency(),
+                  reporter.medians["JPEG/every processor"],
+                  reporter.medians["JPEG/every processor"] / reporter.medians["JPEG/bare"]);
+  }
   if (reporter.medians.count("PNG/one worker") && reporter.medians.count("PNG/bare") &&
       reporter.medians.count("PNG/adapter")) {
     std::printf("PNG on one worker %.2f ms: %.3f x libpng; the adapter on %d workers %.3f x itself on one\n",

@@ -28,7 +28,7 @@ endforeach()
 # writes refused), under the same sanitizers: a leak or a stray access fails them.
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
-foreach(name parallel_deflate png_encoder)
+foreach(name helper_threads jpeg_encoder parallel_deflate png_encoder)
   add_executable(asan_${name} ${CMAKE_SOURCE_DIR}/tests/unit/${name}_test.cpp)
   target_link_libraries(asan_${name} PRIVATE ekranix_portable GTest::gtest_main Threads::Threads)
   add_test(NAME asan.${name} COMMAND asan_${name})

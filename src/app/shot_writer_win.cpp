@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "app/shot_names.h"
+#include "imaging/helper_threads.h"
+#include "imaging/jpeg_encoder.h"
 #include "imaging/parallel_deflate.h"
 #include "runtime/background_thread.h"
 
@@ -125,10 +128,11 @@ ShotOutcome WriteOrder(ShotOrder& order) {
 
 void RunWriter(void* context) {
   Shared& shared = *static_cast<Shared*>(context);
-  // The compression's helpers for a whole-screen PNG, started here once rather than at a press.
+  // The encoders' helpers for a whole-screen PNG or JPEG, started here once rather than at a press.
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  imaging::StartDeflateHelpers(
-      imaging::DefaultDeflateWorkers(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width))) - 1);
+  const int png_workers =
+      imaging::DefaultDeflateWorkers(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
+  imaging::StartHelperThreads(std::max(png_workers, imaging::DefaultJpegWorkers(width, height)) - 1);
   std::unique_lock<std::mutex> hold(shared.lock);
   for (;;) {
     shared.work.wait(hold, [&] { return !shared.orders.empty(); });

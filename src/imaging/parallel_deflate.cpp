@@ -1,5 +1,4 @@
 #include "imaging/parallel_deflate.h"
-#include "imaging/parallel_deflate_testing.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,7 +8,7 @@
 #include <new>
 #include <thread>
 
-#include "runtime/background_thread.h"
+#include "imaging/helper_threads.h"
 
 #include <zlib.h>
 
@@ -205,92 +204,15 @@ void RunWorker(Shared& shared, bool writer) {
   if (staging) allocator->release(allocator->context, staging);
 }
 
-// The helper threads: started when a call first needs them and kept, asleep between calls,
-// for the rest of the process (a thread costs a start and its system blocks each time it
-// is made). One call at a time has them; a second caller waits for the first to end.
-struct WorkerPool {
-  std::mutex calls;  // held by the call that has the helpers
-  std::mutex lock;   // guards the rest
-  std::condition_variable wake;  // a call has seats for helpers
-  std::condition_variable left;  // a helper left a call
-  Shared* job = nullptr;
-  int seats = 0;    // helpers the call still takes
-  int working = 0;  // helpers inside the call
-  int threads = 0;  // helpers started
-};
-struct ParallelDeflateState {
-  WorkerPool* pool = nullptr;  // made once, never freed: its threads outlive every caller
-  std::once_flag made;
-};
-ParallelDeflateState state;
-
-// A helper's stack: zlib's deflate and the readers use a few KiB of it.
-constexpr std::size_t kHelperStack = 128 * 1024;
-
-void RunHelper(void* context) {
-  auto& pool = *static_cast<WorkerPool*>(context);
-  std::unique_lock<std::mutex> hold(pool.lock);
-  for (;;) {
-    pool.wake.wait(hold, [&] { return pool.seats > 0; });
-    --pool.seats;
-    ++pool.working;
-    Shared* job = pool.job;
-    hold.unlock();
-    RunWorker(*job, false);
-    hold.lock();
-    --pool.working;
-    pool.left.notify_all();
-  }
+// A helper's part of a call: RunWorker beside the caller. The caller does not wait for the
+// helpers to start (their blocks are taken by whoever comes first); only its trailer waits
+// until each seated helper has tried to take its staging memory, so that a helper refused
+// it fails the call before the stream is finished.
+void RunHelperWorker(void* context) {
+  RunWorker(*static_cast<Shared*>(context), false);
 }
-
-// Helpers for one call: up to `wanted` of them run RunWorker beside the caller. The caller
-// does not wait for them to start (their blocks are taken by whoever comes first), only its
-// trailer waits until each seated helper has tried to take its staging memory, so that a
-// helper refused it fails the call before the stream is finished.
-class HelpersForCall {
- public:
-  HelpersForCall(Shared& shared, int wanted) : calls_(Pool().calls) {
-    WorkerPool& pool = Pool();
-    StartDeflateHelpers(wanted);
-    std::lock_guard<std::mutex> hold(pool.lock);
-    pool.job = &shared;
-    pool.seats = std::max(0, std::min(wanted, pool.threads));
-    shared.workers = 1 + static_cast<std::size_t>(pool.seats);  // published to the helpers with pool.job
-    pool.wake.notify_all();
-  }
-  // Every helper that came has left the call: its shared record may end.
-  ~HelpersForCall() {
-    WorkerPool& pool = Pool();
-    std::unique_lock<std::mutex> hold(pool.lock);
-    pool.seats = 0;
-    pool.left.wait(hold, [&] { return pool.working == 0; });
-    pool.job = nullptr;
-  }
-  HelpersForCall(const HelpersForCall&) = delete;
-  HelpersForCall& operator=(const HelpersForCall&) = delete;
-
-  static WorkerPool& Pool() {
-    std::call_once(state.made, [] { state.pool = new WorkerPool; });
-    return *state.pool;
-  }
-
- private:
-  std::lock_guard<std::mutex> calls_;
-};
 
 }  // namespace
-
-void StartDeflateHelpers(int count) {
-  WorkerPool& pool = HelpersForCall::Pool();
-  std::lock_guard<std::mutex> hold(pool.lock);
-  while (pool.threads < count && runtime::StartBackgroundThread(RunHelper, &pool, kHelperStack)) ++pool.threads;
-}
-
-int StartedDeflateHelpers() {
-  WorkerPool& pool = HelpersForCall::Pool();
-  std::lock_guard<std::mutex> hold(pool.lock);
-  return pool.threads;
-}
 
 std::size_t DeflateBlockCount(std::size_t input_size) {
   return input_size == 0 ? 1 : (input_size - 1) / DEFLATE_BLOCK_SIZE + 1;
@@ -321,7 +243,9 @@ int ParallelDeflate(const ParallelDeflateJob& job) {
   bool sent = job.write(job.writeContext, kHeader, sizeof kHeader);
   if (sent) {
     {
-      const HelpersForCall helpers(shared, static_cast<int>(workers) - 1);
+      HelperCall helpers(static_cast<int>(workers) - 1);
+      shared.workers = 1 + static_cast<std::size_t>(helpers.seats());  // published to the helpers by Run
+      helpers.Run(RunHelperWorker, &shared);
       RunWorker(shared, true);
     }
     sent = !shared.failed;

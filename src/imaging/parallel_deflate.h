@@ -10,10 +10,9 @@
 //
 // The input is never one buffer: a reader fills any range of it on request, so a caller
 // whose bytes need converting (the PNG rows) does not keep a second copy of them. The
-// calling thread is one of the workers and the only one that writes; the others are
-// helper threads, started when first needed and kept asleep between calls for the rest of
-// the process, with a small stack reservation each. One call has them at a time; a call
-// from a second thread meanwhile waits for it. Memory during a call: each worker holds one
+// calling thread is one of the workers and the only one that writes; the others are the
+// helper threads of helper_threads.h, which the JPEG encoder shares (one call has them at a
+// time; a call from a second thread meanwhile waits for it). Memory during a call: each worker holds one
 // zlib state (about 260 KiB) and a 32 KiB buffer, and at most 2 x workers blocks are taken
 // and not yet written, each with room for its compressed bytes.
 #include <cstddef>
@@ -66,9 +65,5 @@ std::size_t DeflateBlockCount(std::size_t input_size);
 // Workers for an input: the number of processors but one (at least one), at most one for
 // every DEFLATE_BLOCKS_PER_WORKER blocks (rounded up). 1920 x 1080 rows are 48 blocks: 16.
 int DefaultDeflateWorkers(std::size_t input_size);
-
-// Starts helper threads until count of them run (fewer when the system refuses), so that
-// the first call does not wait for them.
-void StartDeflateHelpers(int count);
 
 }  // namespace ekranix::imaging

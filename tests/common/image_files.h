@@ -103,8 +103,9 @@ struct JpegErrors {
 inline void JpegQuiet(j_common_ptr) {}
 }  // namespace detail
 
-// A JPEG file decoded to RGB; empty when libjpeg refuses it.
-inline Picture DecodeJpeg(const Bytes& file) {
+// A JPEG file decoded to RGB; empty when libjpeg refuses it. warnings, when given, gets the
+// number of libjpeg's warnings (corrupt data it decoded past, a restart marker out of place).
+inline Picture DecodeJpeg(const Bytes& file, int* warnings) {
   Picture picture;  // lives in this frame: the jump below skips no destructor
   jpeg_decompress_struct codec;
   detail::JpegErrors errors;
@@ -133,8 +134,13 @@ inline Picture DecodeJpeg(const Bytes& file) {
       picture.pixels.push_back((row[3 * x] << 16) | (row[3 * x + 1] << 8) | row[3 * x + 2]);
   }
   jpeg_finish_decompress(&codec);
+  if (warnings) *warnings = static_cast<int>(errors.library.num_warnings);
   jpeg_destroy_decompress(&codec);
   return picture;
+}
+
+inline Picture DecodeJpeg(const Bytes& file) {
+  return DecodeJpeg(file, nullptr);
 }
 
 // A PNG file decoded to RGB with libpng; empty when it refuses it.

@@ -1,15 +1,23 @@
-// The JPEG encoder, its files decoded back with libjpeg and their markers read.
+// The JPEG encoder, its files decoded back with libjpeg and their markers read: a picture of
+// one strip is what libjpeg makes of it in one go, a taller one decodes to the same pixels,
+// with a restart marker between strips, and the same bytes on any number of workers.
+// Also built with AddressSanitizer in the fuzz tree (asan.jpeg_encoder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "../common/image_files.h"
+#include "imaging/helper_threads_testing.h"
 #include "imaging/image_saving_testing.h"
 #include "imaging/jpeg_encoder.h"
+#include "imaging/png_encoder.h"
 #include "scratch_folder.h"
 
 using namespace ekranix::imaging;
@@ -212,6 +220,146 @@ TEST(JpegEncoder, FileIsWhatLibjpegMakesOfTheSamePictureInRedGreenBlue) {
       EXPECT_EQ(Encode(picture, quality), LibjpegFromRgb(picture, quality));
     }
   }
+}
+
+// The strips
+
+// A desktop's kinds of blocks: flat areas, sharp-edged text-like strokes, smooth gradients
+// and noise, so that every strip has large and small coefficients and bytes to stuff.
+Picture Busy(int width, int height) {
+  return MakePicture(width, height, [](int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    switch ((x / 24 + y / 20) % 4) {
+      case 0: return 0x3A6EA5u;
+      case 1: return (x % 7 < 2 || y % 9 == 0) ? 0x1E1E1Eu : 0xFFFFFFu;
+      case 2: return static_cast<std::uint32_t>((x * 3) % 256 << 16 | (y * 5) % 256 << 8 | (x + y) % 256);
+      default: return h & 0xFFFFFF;
+    }
+  });
+}
+
+// WriteJpegStream's bytes on a number of workers.
+Bytes Stream(const Picture& picture, int quality, int workers) {
+  const RowBuffer rows = MakeRows(picture);
+  ScratchFolder folder;
+  const std::string path = folder.File("stream.jpeg");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return {};
+  const int written = WriteJpegStream(file, rows.rows(), rows.width, rows.height, rows.stride, quality, workers);
+  std::fclose(file);
+  return written ? ReadFileBytes(path) : Bytes{};
+}
+
+int StripsOf(int width, int height) {
+  return (height + JpegStripRows(width) - 1) / JpegStripRows(width);
+}
+
+TEST(JpegEncoder, TallPicturesDecodeToThePixelsOfTheOneGoFile) {
+  struct Case {
+    int width, height, quality;
+  };
+  // Odd sizes, a last strip of one row, a last strip that is whole, one pixel wide, and
+  // screens; at low, usual and the highest quality.
+  const Case cases[] = {{37, 151, 85}, {37, 151, 30}, {37, 151, 100}, {17, 33, 85}, {1, 200, 85}, {64, 64, 85},
+                        {1001, 1083, 85}, {1920, 1080, 85}, {1920, 1080, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", quality " + std::to_string(c.quality));
+    ASSERT_GT(c.height, JpegStripRows(c.width)) << "a picture of several strips";
+    const Picture picture = Busy(c.width, c.height);
+    const Bytes ours = Encode(picture, c.quality);
+    const Bytes one_go = LibjpegFromRgb(picture, c.quality);
+    EXPECT_NE(ours, one_go) << "written in one go";
+    int warnings = -1;
+    const Picture back = DecodeJpeg(ours, &warnings);
+    const Picture expected = DecodeJpeg(one_go);
+    EXPECT_EQ(warnings, 0) << "libjpeg found the file corrupt";
+    ASSERT_EQ(back.width, c.width);
+    ASSERT_EQ(back.height, c.height);
+    EXPECT_EQ(LargestChannelDifference(back, expected), 0);
+  }
+}
+
+TEST(JpegEncoder, TallPictureIsTheOneGoHeadersWithARestartIntervalAndARestartMarkerBetweenStrips) {
+  // Ten strips: the markers go RST0 to RST7 and start again.
+  const int width = 100, height = 9 * JpegStripRows(100) + 5;
+  const Picture picture = Busy(width, height);
+  const Bytes ours = Encode(picture, 85);
+  std::vector<JpegSegment> segments = JpegSegments(ours);
+  const std::vector<JpegSegment> one_go = JpegSegments(LibjpegFromRgb(picture, 85));
+  ASSERT_GE(segments.size(), 2u);
+  ASSERT_EQ(segments.back().marker, 0xDA);
+  // DRI just before SOS: the MCUs of one strip, 16 x 16 pixels each.
+  const JpegSegment restart = segments[segments.size() - 2];
+  EXPECT_EQ(restart.marker, 0xDD);
+  const int interval = (width + 15) / 16 * (JpegStripRows(width) / 16);
+  EXPECT_EQ(restart.payload, (Bytes{static_cast<std::uint8_t>(interval >> 8), static_cast<std::uint8_t>(interval)}));
+  segments.erase(segments.end() - 2);
+  // The rest is the one-go file's: its frame as tall as the picture, its tables, its scan.
+  ASSERT_EQ(segments.size(), one_go.size());
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    EXPECT_EQ(segments[i].marker, one_go[i].marker) << i;
+    EXPECT_EQ(segments[i].payload, one_go[i].payload) << "segment " << i;
+  }
+  // The entropy-coded data: stuffed bytes, the restart markers in turn, EOI at the end only.
+  std::size_t at = 2;
+  for (const JpegSegment& segment : JpegSegments(ours)) at += 4 + segment.payload.size();
+  std::vector<int> restarts;
+  for (; at + 1 < ours.size(); ++at) {
+    if (ours[at] != 0xFF) continue;
+    const std::uint8_t next = ours[at + 1];
+    if (next == 0x00) continue;
+    if (next == 0xD9) {
+      EXPECT_EQ(at + 2, ours.size()) << "EOI before the end";
+      break;
+    }
+    ASSERT_TRUE(next >= 0xD0 && next <= 0xD7) << "a marker " << int{next} << " inside the scan at " << at;
+    restarts.push_back(next - 0xD0);
+  }
+  ASSERT_EQ(static_cast<int>(restarts.size()), StripsOf(width, height) - 1);
+  for (std::size_t i = 0; i < restarts.size(); ++i) EXPECT_EQ(restarts[i], static_cast<int>(i % 8)) << i;
+  EXPECT_EQ(ours[ours.size() - 2], 0xFF);
+  EXPECT_EQ(ours[ours.size() - 1], 0xD9);
+}
+
+TEST(JpegEncoder, BytesDoNotDependOnTheNumberOfWorkers) {
+  for (const auto& size : {std::pair<int, int>{333, 517}, {1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+    const Picture picture = Busy(size.first, size.second);
+    const Bytes one = Stream(picture, 85, 1);
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(Encode(picture, 85), one) << "the file on the default workers";
+    for (int workers : {2, 3, 7, 16, StripsOf(size.first, size.second) + 5})
+      EXPECT_TRUE(Stream(picture, 85, workers) == one) << workers << " workers";
+  }
+}
+
+TEST(JpegEncoder, StripsRunOnTheHelperThreadsOfThePngCompression) {
+  const Picture picture = Busy(200, 40 * JpegStripRows(200));
+  ASSERT_FALSE(Stream(picture, 85, 6).empty());
+  const int started = StartedHelperThreads();
+  EXPECT_GE(started, 5);
+  const RowBuffer rows = MakeRows(picture);
+  ScratchFolder folder;
+  const std::string path = folder.File("picture.png");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(WritePngStream(file, rows.rows(), rows.width, rows.height, rows.stride, 6), 1);
+  std::fclose(file);
+  ASSERT_FALSE(Stream(picture, 85, 6).empty());
+  EXPECT_EQ(StartedHelperThreads(), started) << "a second set of threads";
+}
+
+TEST(JpegEncoder, WorkersAreTheProcessorsButOneAtMostOneForEveryTwoStrips) {
+  const int processors = static_cast<int>(std::max(2u, std::thread::hardware_concurrency())) - 1;
+  const int rows = JpegStripRows(1920);
+  struct Case {
+    int height, workers;
+  };
+  const Case cases[] = {{1, 1}, {rows, 1}, {2 * rows, 1}, {2 * rows + 1, 2}, {1080, 17}, {2160, 34}};
+  for (const Case& c : cases) EXPECT_EQ(DefaultJpegWorkers(1920, c.height), std::min(processors, c.workers)) << c.height;
 }
 
 TEST(JpegEncoder, MissingFolderGivesZeroAndNoFile) {

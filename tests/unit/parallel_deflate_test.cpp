@@ -15,7 +15,7 @@
 #include <zlib.h>
 
 #include "imaging/parallel_deflate.h"
-#include "imaging/parallel_deflate_testing.h"
+#include "imaging/helper_threads_testing.h"
 
 using namespace ekranix::imaging;
 
@@ -151,7 +151,7 @@ TEST(ParallelDeflate, HelpersAreStartedOnceAndSharedByLaterCalls) {
   ASSERT_EQ(Compress(input, 1, &reference), 1);
   Sink first;
   ASSERT_EQ(Compress(input, 6, &first), 1);
-  const int started = StartedDeflateHelpers();
+  const int started = StartedHelperThreads();
   EXPECT_GE(started, 5);
   std::vector<Sink> sinks(4);
   std::vector<int> results(sinks.size());
@@ -163,7 +163,7 @@ TEST(ParallelDeflate, HelpersAreStartedOnceAndSharedByLaterCalls) {
     EXPECT_EQ(results[i], 1);
     EXPECT_TRUE(sinks[i].stream == reference.stream) << "caller " << i;
   }
-  EXPECT_EQ(StartedDeflateHelpers(), started);
+  EXPECT_EQ(StartedHelperThreads(), started);
 }
 
 TEST(ParallelDeflate, PrimedBlocksCompressAboutAsWellAsOneStream) {

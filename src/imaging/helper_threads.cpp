@@ -1,0 +1,103 @@
+#include "imaging/helper_threads.h"
+#include "imaging/helper_threads_testing.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "runtime/background_thread.h"
+
+namespace ekranix::imaging {
+
+namespace {
+
+struct HelperPool {
+  std::mutex calls;  // held by the call that has the helpers
+  std::mutex lock;   // guards the rest
+  std::condition_variable wake;  // a call has seats for helpers
+  std::condition_variable left;  // a helper returned from a call's work
+  void (*work)(void* context) = nullptr;
+  void* context = nullptr;
+  std::uint64_t call = 0;  // the number of the latest call (from 1): a helper takes one seat of each at most
+  int seats = 0;    // helpers the running call still takes
+  int working = 0;  // helpers inside its work
+  int threads = 0;  // helpers started
+};
+struct HelperThreadsState {
+  HelperPool* pool = nullptr;  // made once, never freed: its threads outlive every caller
+  std::once_flag made;
+};
+HelperThreadsState state;
+
+HelperPool& Pool() {
+  std::call_once(state.made, [] { state.pool = new HelperPool; });
+  return *state.pool;
+}
+
+void RunHelper(void* context) {
+  auto& pool = *static_cast<HelperPool*>(context);
+  std::unique_lock<std::mutex> hold(pool.lock);
+  for (std::uint64_t served = 0;;) {  // none yet
+    pool.wake.wait(hold, [&] { return pool.seats > 0 && pool.call != served; });
+    served = pool.call;
+    --pool.seats;
+    ++pool.working;
+    void (*const work)(void*) = pool.work;
+    void* const work_context = pool.context;
+    hold.unlock();
+    work(work_context);
+    hold.lock();
+    --pool.working;
+    pool.left.notify_all();
+  }
+}
+
+}  // namespace
+
+void StartHelperThreads(int count) {
+  HelperPool& pool = Pool();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  while (pool.threads < count && runtime::StartBackgroundThread(RunHelper, &pool, HELPER_STACK_RESERVE))
+    ++pool.threads;
+}
+
+int StartedHelperThreads() {
+  HelperPool& pool = Pool();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  return pool.threads;
+}
+
+HelperCall::HelperCall(int wanted) {
+  HelperPool& pool = Pool();
+  pool.calls.lock();
+  StartHelperThreads(wanted);
+  std::lock_guard<std::mutex> hold(pool.lock);
+  seats_ = std::max(0, std::min(wanted, pool.threads));
+}
+
+void HelperCall::Run(void (*work)(void* context), void* context) {
+  HelperPool& pool = Pool();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  if (running_ || !work || seats_ == 0) return;
+  running_ = true;
+  ++pool.call;
+  pool.work = work;
+  pool.context = context;
+  pool.seats = seats_;
+  pool.wake.notify_all();
+}
+
+HelperCall::~HelperCall() {
+  HelperPool& pool = Pool();
+  {
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.seats = 0;
+    pool.left.wait(hold, [&] { return pool.working == 0; });
+    pool.work = nullptr;
+    pool.context = nullptr;
+  }
+  pool.calls.unlock();
+}
+
+}  // namespace ekranix::imaging
