@@ -78,13 +78,16 @@ HelperCall::HelperCall(int wanted) {
 
 void HelperCall::Run(void (*work)(void* context), void* context) {
   HelperPool& pool = Pool();
-  std::lock_guard<std::mutex> hold(pool.lock);
-  if (running_ || !work || seats_ == 0) return;
-  running_ = true;
-  ++pool.call;
-  pool.work = work;
-  pool.context = context;
-  pool.seats = seats_;
+  {
+    std::lock_guard<std::mutex> hold(pool.lock);
+    if (running_ || !work || seats_ == 0) return;
+    running_ = true;
+    ++pool.call;
+    pool.work = work;
+    pool.context = context;
+    pool.seats = seats_;
+  }
+  // Outside the lock, so that the woken helpers do not queue up on it behind the caller.
   pool.wake.notify_all();
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,16 +172,150 @@ struct StripJob {
   std::atomic<int> helpersWaiting{0};
 };
 
+// libjpeg's memory for the image being compressed (its pool JPOOL_IMAGE), kept by a worker
+// for all the strips it compresses. libjpeg takes a dozen blocks at the start of every
+// image and gives them back at its end; under Wine the heap's lock then makes the workers
+// wait on each other. These methods take the place of libjpeg's own for that pool: blocks
+// come from chunks that each new image uses again, aligned, and sample rows rounded up, as
+// libjpeg's own manager has them (its SIMD code reads and writes whole 32-byte vectors).
+// The permanent pool and the virtual arrays (never used here) stay with libjpeg's manager.
+constexpr std::size_t kMemoryAlignment = 32;
+constexpr std::size_t kRowSamplesRounding = 2 * kMemoryAlignment;
+constexpr std::size_t kChunkLeast = 64 * 1024;
+
+struct MemoryChunk {
+  MemoryChunk* next;
+  unsigned char* room;  // aligned, inside the same block from malloc
+  std::size_t size;
+  std::size_t used;
+};
+
+struct ImageMemory {
+  MemoryChunk* first;
+  MemoryChunk* current;
+  MemoryChunk* last;
+  // libjpeg's own methods, for the other pools.
+  void* (*librarySmall)(j_common_ptr, int, std::size_t);
+  void* (*libraryLarge)(j_common_ptr, int, std::size_t);
+  JSAMPARRAY (*librarySamples)(j_common_ptr, int, JDIMENSION, JDIMENSION);
+  JBLOCKARRAY (*libraryBlocks)(j_common_ptr, int, JDIMENSION, JDIMENSION);
+  void (*libraryFree)(j_common_ptr, int);
+};
+
+std::size_t RoundUp(std::size_t size, std::size_t unit) {
+  return (size + unit - 1) / unit * unit;
+}
+
+ImageMemory* MemoryOf(j_common_ptr codec) {
+  return static_cast<ImageMemory*>(codec->client_data);
+}
+
+void* TakeImageMemory(j_common_ptr codec, std::size_t size) {
+  ImageMemory* memory = MemoryOf(codec);
+  if (size > (static_cast<std::size_t>(-1) >> 2)) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 1);
+  size = RoundUp(std::max<std::size_t>(size, 1), kMemoryAlignment);
+  for (MemoryChunk* chunk = memory->current; chunk; chunk = chunk->next) {
+    if (chunk->size - chunk->used >= size) {
+      void* block = chunk->room + chunk->used;
+      chunk->used += size;
+      memory->current = chunk;
+      return block;
+    }
+  }
+  const std::size_t room = std::max(size, kChunkLeast);
+  auto* raw = static_cast<unsigned char*>(std::malloc(sizeof(MemoryChunk) + kMemoryAlignment + room));
+  if (!raw) ERREXIT1(codec, JERR_OUT_OF_MEMORY, 2);
+  auto* chunk = reinterpret_cast<MemoryChunk*>(raw);
+  const auto start = reinterpret_cast<std::uintptr_t>(raw + sizeof(MemoryChunk));
+  chunk->room = raw + sizeof(MemoryChunk) + (RoundUp(start, kMemoryAlignment) - start);
+  chunk->next = nullptr;
+  chunk->size = room;
+  chunk->used = size;
+  if (memory->last)
+    memory->last->next = chunk;
+  else
+    memory->first = chunk;
+  memory->last = chunk;
+  memory->current = chunk;
+  return chunk->room;
+}
+
+void* TakeSmall(j_common_ptr codec, int pool, std::size_t size) {
+  if (pool != JPOOL_IMAGE) return MemoryOf(codec)->librarySmall(codec, pool, size);
+  return TakeImageMemory(codec, size);
+}
+
+void* TakeLarge(j_common_ptr codec, int pool, std::size_t size) {
+  if (pool != JPOOL_IMAGE) return MemoryOf(codec)->libraryLarge(codec, pool, size);
+  return TakeImageMemory(codec, size);
+}
+
+JSAMPARRAY TakeSamples(j_common_ptr codec, int pool, JDIMENSION samples_per_row, JDIMENSION rows) {
+  if (pool != JPOOL_IMAGE) return MemoryOf(codec)->librarySamples(codec, pool, samples_per_row, rows);
+  const std::size_t row_size = RoundUp(samples_per_row, kRowSamplesRounding) * sizeof(JSAMPLE);
+  auto* result = static_cast<JSAMPARRAY>(TakeImageMemory(codec, rows * sizeof(JSAMPROW)));
+  auto* samples = static_cast<JSAMPROW>(TakeImageMemory(codec, rows * row_size));
+  for (JDIMENSION row = 0; row < rows; ++row) result[row] = samples + row * row_size;
+  return result;
+}
+
+JBLOCKARRAY TakeBlocks(j_common_ptr codec, int pool, JDIMENSION blocks_per_row, JDIMENSION rows) {
+  if (pool != JPOOL_IMAGE) return MemoryOf(codec)->libraryBlocks(codec, pool, blocks_per_row, rows);
+  auto* result = static_cast<JBLOCKARRAY>(TakeImageMemory(codec, rows * sizeof(JBLOCKROW)));
+  auto* blocks = static_cast<JBLOCKROW>(TakeImageMemory(codec, static_cast<std::size_t>(rows) * blocks_per_row * sizeof(JBLOCK)));
+  for (JDIMENSION row = 0; row < rows; ++row) result[row] = blocks + static_cast<std::size_t>(row) * blocks_per_row;
+  return result;
+}
+
+// The image's end: its chunks are kept for the next one.
+void GiveBack(j_common_ptr codec, int pool) {
+  ImageMemory* memory = MemoryOf(codec);
+  if (pool == JPOOL_IMAGE) {
+    for (MemoryChunk* chunk = memory->first; chunk; chunk = chunk->next) chunk->used = 0;
+    memory->current = memory->first;
+  }
+  memory->libraryFree(codec, pool);
+}
+
+// Puts the methods above in the place of libjpeg's, for a compressor just created.
+void KeepImageMemory(jpeg_compress_struct* codec, ImageMemory* memory) {
+  jpeg_memory_mgr* library = codec->mem;
+  memory->first = memory->current = memory->last = nullptr;
+  memory->librarySmall = library->alloc_small;
+  memory->libraryLarge = library->alloc_large;
+  memory->librarySamples = library->alloc_sarray;
+  memory->libraryBlocks = library->alloc_barray;
+  memory->libraryFree = library->free_pool;
+  codec->client_data = memory;
+  library->alloc_small = TakeSmall;
+  library->alloc_large = TakeLarge;
+  library->alloc_sarray = TakeSamples;
+  library->alloc_barray = TakeBlocks;
+  library->free_pool = GiveBack;
+}
+
+// After the compressor has been destroyed.
+void ReleaseImageMemory(ImageMemory* memory) {
+  for (MemoryChunk* chunk = memory->first; chunk;) {
+    MemoryChunk* next = chunk->next;
+    std::free(chunk);
+    chunk = next;
+  }
+  memory->first = memory->current = memory->last = nullptr;
+}
+
 // A worker's compressor, made once for all the strips it takes. Plain data only.
 struct StripCoder {
   jpeg_compress_struct codec;
   JumpingErrorManager errors;
   GrowingDestination destination;
+  ImageMemory memory;
   bool made;
 };
 
 bool MakeCoder(StripCoder* coder) {
   std::memset(&coder->codec, 0, sizeof coder->codec);
+  std::memset(&coder->memory, 0, sizeof coder->memory);
   coder->made = false;
   QuietErrors(&coder->errors);
   coder->codec.err = &coder->errors.library;
@@ -189,6 +324,7 @@ bool MakeCoder(StripCoder* coder) {
     return false;
   }
   jpeg_CreateCompress(&coder->codec, JPEG_LIB_VERSION, sizeof coder->codec);
+  KeepImageMemory(&coder->codec, &coder->memory);
   coder->destination.library.init_destination = StartDestination;
   coder->destination.library.empty_output_buffer = GrowDestination;
   coder->destination.library.term_destination = EndDestination;
@@ -201,8 +337,26 @@ bool MakeCoder(StripCoder* coder) {
 
 void EndCoder(StripCoder* coder) {
   if (coder->made) jpeg_destroy_compress(&coder->codec);
+  ReleaseImageMemory(&coder->memory);
   coder->made = false;
 }
+
+// Each thread's compressor, made on its first strip and kept until the thread ends: a new
+// one for every picture costs its memory's first touch again, and under Wine that takes
+// longer than compressing a strip.
+class ThreadCoder {
+ public:
+  ThreadCoder() = default;
+  ~ThreadCoder() { EndCoder(&coder_); }
+  ThreadCoder(const ThreadCoder&) = delete;
+  ThreadCoder& operator=(const ThreadCoder&) = delete;
+  // nullptr when libjpeg could not make it (no memory); a later call tries again.
+  StripCoder* get() { return coder_.made || MakeCoder(&coder_) ? &coder_ : nullptr; }
+
+ private:
+  StripCoder coder_{};
+};
+thread_local ThreadCoder thread_coder;
 
 // Where the entropy-coded data of a file as libjpeg writes it starts, and its SOF0 segment;
 // false when the bytes are not laid out so (SOI, segments, SOS, data, EOI).
@@ -321,13 +475,13 @@ bool MakeStrip(StripCoder* coder, StripJob& job, int index) {
 // cannot make its compressor leaves the strips to the others.
 void RunStripHelper(void* context) {
   StripJob& job = *static_cast<StripJob*>(context);
-  StripCoder coder;
-  if (!MakeCoder(&coder)) return;
+  StripCoder* coder = thread_coder.get();
+  if (!coder) return;
   while (!job.failed.load()) {
     const int index = TakeStrip(job);
     if (index == job.stripCount) break;
     if (index >= 0) {
-      if (!MakeStrip(&coder, job, index)) break;
+      if (!MakeStrip(coder, job, index)) break;
       continue;
     }
     std::unique_lock<std::mutex> hold(job.lock);
@@ -338,15 +492,14 @@ void RunStripHelper(void* context) {
     });
     job.helpersWaiting.fetch_sub(1);
   }
-  EndCoder(&coder);
 }
 
 // The writer, on the calling thread: passes the strips on in order as they are done, and
 // compresses strips itself while the next one to write is not; ends with EOI. True when
 // all of it was written.
 bool RunStripWriter(StripJob& job) {
-  StripCoder coder;
-  if (!MakeCoder(&coder)) {
+  StripCoder* coder = thread_coder.get();
+  if (!coder) {
     Fail(job);
     return false;
   }
@@ -371,7 +524,7 @@ bool RunStripWriter(StripJob& job) {
     }
     const int index = TakeStrip(job);
     if (index >= 0 && index < job.stripCount) {
-      MakeStrip(&coder, job, index);
+      MakeStrip(coder, job, index);
       continue;
     }
     std::unique_lock<std::mutex> hold(job.lock);
@@ -379,7 +532,6 @@ bool RunStripWriter(StripJob& job) {
     job.stripDone.wait(hold, [&] { return job.failed.load() || strip.done.load(); });
     job.writerWaiting.store(false);
   }
-  EndCoder(&coder);
   return !job.failed.load();
 }
 
