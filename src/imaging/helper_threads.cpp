@@ -48,8 +48,8 @@ void RunHelper(void* context) {
     hold.unlock();
     work(work_context);
     hold.lock();
-    --pool.working;
-    pool.left.notify_all();
+    // Only the end of a call waits on this, for the last one: one wake, not one a helper.
+    if (--pool.working == 0) pool.left.notify_all();
   }
 }
 
