@@ -22,7 +22,7 @@
 # has copied the screen (bare program: until its file appeared, just after its copy), also
 # while a PNG of the whole screen is being written; the PNG files of a photo-like screen
 # beside import's; a burst of ten presses 100 ms apart; its resident memory at idle and its
-# peak during one whole-screen PNG shot and during the burst.
+# peak during one whole-screen PNG shot, during the burst and during one JPEG shot.
 # The files go to a memory file system when there is one. Medians of SHOTS (default 21)
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
 set -uo pipefail
@@ -280,6 +280,20 @@ burst=$(helper shotbench --burst "$folder" 10 100 "$VK_SNAPSHOT") || fail "the b
 burst_peak=$(rss VmHWM)
 rm -f "$shots"/*
 program_exit
+png_idle=$idle_kb png_peak=$peak_kb
+# The same for whole-screen JPEG shots (85): each helper thread makes its compressor on its
+# first strip and keeps it, so the first shot's figure holds them and the later idle does.
+write_shot_settings "$folder\\" 1 85
+program_start_shooting
+sleep 2
+peak_of_one_shot
+jpeg_first_idle=$idle_kb jpeg_first_peak=$peak_kb
+shots_count=10 time_shots >/dev/null
+sleep 1
+peak_of_one_shot
+jpeg_idle=$idle_kb jpeg_peak=$peak_kb
+rm -f "$shots"/*
+program_exit
 rows_kb=$(((3 * width + width % 4) * height / 1024))
 echo
 echo "Memory of Ekranix.exe during a whole-screen PNG shot (resident, KiB):"
@@ -287,13 +301,14 @@ echo
 echo "| shot | idle | peak | above idle |"
 echo "|---|---:|---:|---:|"
 echo "| first after the start | $first_idle | $first_peak | $((first_peak - first_idle)) |"
-echo "| after 11 shots (idle holds the last grab) | $idle_kb | $peak_kb | $((peak_kb - idle_kb)) |"
+echo "| after 11 shots (idle holds the last grab) | $png_idle | $png_peak | $((png_peak - png_idle)) |"
 echo "| a burst of ten presses 100 ms apart | $burst_idle | $burst_peak | $((burst_peak - burst_idle)) |"
 echo
-[ "$screen" = 1920x1080 ] && echo "Goal at 1920 x 1080: at most 22 MiB above idle (22528 KiB), the compression workers included: $(within "$((first_peak - first_idle))" 22528) on the first shot, $(within "$((peak_kb - idle_kb))" 22528) after eleven."
+[ "$screen" = 1920x1080 ] && echo "Goal at 1920 x 1080: at most 22 MiB above idle (22528 KiB), the compression workers included: $(within "$((first_peak - first_idle))" 22528) on the first shot, $(within "$((png_peak - png_idle))" 22528) after eleven."
 bound_kb=$(((4 + 1) * rows_kb + 22528))
 echo "A shot holds its grab, a 24-bit section whose bits are the rows the writer takes ($rows_kb KiB)."
 echo "The burst: at most four pictures wait or are written while a fifth press holds its grab; bound set:"
 echo "five pictures and one shot's compression, $bound_kb KiB: $(within "$((burst_peak - burst_idle))" "$bound_kb")."
+echo "Whole-screen JPEG shot (85), resident above idle: $((jpeg_first_peak - jpeg_first_idle)) KiB on the first after the start (idle $jpeg_first_idle KiB), $((jpeg_peak - jpeg_idle)) KiB after eleven (idle $jpeg_idle KiB); goal at 1920 x 1080: 22528 KiB: $(within "$((jpeg_first_peak - jpeg_first_idle))" 22528), $(within "$((jpeg_peak - jpeg_idle))" 22528)."
 echo "Burst of ten presses 100 ms apart (PNG): pressed in, last file complete: $burst ms."
 echo "Press to copy while a PNG of the whole screen is being written: name claimed $during_claim ms, screen copied $during_grab ms (median of $shots_count)."
