@@ -3,7 +3,9 @@
 //
 // For a 1920 x 1080 desktop-like picture at quality 85 (the program's default):
 // JpegEncodeFile on the default number of workers, WriteJpegStream on one worker and on
-// every processor, and libjpeg in one go, each ROUNDS times (15 unless given) in turns.
+// every processor, libjpeg in one go, and a call of the helper threads with nothing to do
+// (its default workers' helpers woken and waited for), each ROUNDS times (15 unless given)
+// in turns.
 // Prints the medians, fastest and slowest, in ms, and the files' sizes. The files go to
 // the folder of the temporary path.
 #include <windows.h>
@@ -94,12 +96,13 @@ int main(int argc, char** argv) {
     const bool written = file && ekranix::imaging::WriteJpegStream(file, rows.data(), kWidth, kHeight, stride, kQuality, workers);
     return file && std::fclose(file) == 0 && written;
   };
+  const int helpers = ekranix::imaging::DefaultJpegWorkers(kWidth, kHeight) - 1;
   std::vector<double> times[4], empty;
   for (int round = 0; round < rounds; ++round) {
     {
       auto start = std::chrono::steady_clock::now();
       {
-        ekranix::imaging::HelperCall call(14);
+        ekranix::imaging::HelperCall call(helpers);
         call.Run([](void*) {}, nullptr);
       }
       empty.push_back(Milliseconds(start));
@@ -129,6 +132,6 @@ int main(int argc, char** argv) {
   Print("WriteJpegStream, one worker", times[1], sizes[1]);
   Print("WriteJpegStream, a worker on every processor", times[2], sizes[2]);
   Print("libjpeg in one go", times[3], sizes[3]);
-  Print("empty call", empty, 0);
+  Print("the helpers woken and waited for, no work", empty, 0);
   return 0;
 }
