@@ -11,8 +11,9 @@
 // The input is never one buffer: a reader fills any range of it on request, so a caller
 // whose bytes need converting (the PNG rows) does not keep a second copy of them. The
 // calling thread is one of the workers and the only one that writes; the others are the
-// helper threads of helper_threads.h, which the JPEG encoder shares (one call has them at a
-// time; a call from a second thread meanwhile waits for it). Memory during a call: each worker holds one
+// helper threads of helper_threads.h (asleep between calls, shared with the JPEG encoder's
+// strips). One call has them at a time; a call
+// from a second thread meanwhile waits for it. Memory during a call: each worker holds one
 // zlib state (about 260 KiB) and a 32 KiB buffer, and at most 2 x workers blocks are taken
 // and not yet written, each with room for its compressed bytes.
 #include <cstddef>
