@@ -1,9 +1,9 @@
 #pragma once
 // One zlib stream (RFC 1950) of a long run of bytes, compressed at level 9 on several
 // threads at once. The input is cut into fixed blocks of DEFLATE_BLOCK_SIZE bytes; each
-// block is compressed by itself as raw deflate (15-bit window, memory level 8, default
-// strategy), primed with the 32 KiB of input before it and ended with a sync flush, the
-// last one with the final block instead. The stream is the 2-byte header 78 DA (deflate,
+// block is compressed by itself as raw deflate (15-bit window, memory level 9, the filtered
+// strategy, as suits filtered PNG rows), primed with the 32 KiB of input before it and
+// ended with a sync flush, the last one with the final block instead. The stream is the 2-byte header 78 DA (deflate,
 // 32 KiB window, the highest level), the blocks' deflate data in order, and the Adler-32 of
 // the whole input, combined from the blocks' own. Because the blocks are fixed, the bytes
 // are the same whatever the number of workers.
@@ -14,7 +14,7 @@
 // helper threads of helper_threads.h (asleep between calls, shared with the JPEG encoder's
 // strips). One call has them at a time; a call
 // from a second thread meanwhile waits for it. Memory during a call: each worker holds one
-// zlib state (about 260 KiB) and a 32 KiB buffer, and at most 2 x workers blocks are taken
+// zlib state (about 390 KiB) and a 32 KiB buffer, and at most 2 x workers blocks are taken
 // and not yet written, each with room for its compressed bytes.
 #include <cstddef>
 

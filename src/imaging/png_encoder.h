@@ -1,8 +1,9 @@
 #pragma once
 // The PNG encoder behind IMAGE_FORMAT_PNG: 8-bit truecolour, not interlaced, deflate level
-// 9, each row with the filter type whose bytes have the smallest sum of absolute values
-// taken as signed bytes (the usual heuristic; ties go to the lower type). The file holds exactly the signature, IHDR, IDAT
-// chunks of at most 8192 bytes and IEND, so the same pixels always give the same bytes.
+// 9, each row with the filter type whose bytes would cost the fewest bits coded by their
+// own frequencies (the smallest entropy of the row's byte values; ties go to the lower
+// type). The file holds exactly the signature, IHDR, IDAT chunks of at most 32 KiB and
+// IEND, so the same pixels always give the same bytes.
 // The chunks are written here (with zlib's CRC-32); the one zlib stream they hold is made
 // by ParallelDeflate (parallel_deflate.h) on DefaultDeflateWorkers workers, and its bytes
 // do not depend on their number.
@@ -17,7 +18,8 @@ namespace ekranix::imaging {
 enum PngRowFilter : int { PNG_ROW_NONE = 0, PNG_ROW_SUB = 1, PNG_ROW_UP = 2, PNG_ROW_AVERAGE = 3, PNG_ROW_PAETH = 4 };
 
 // The type for a row of `bytes` bytes (as the file has them), given the row above (nullptr
-// for the top row: zeros), with pixel_bytes bytes a pixel.
+// for the top row: zeros), with pixel_bytes bytes a pixel. It depends on these two rows
+// only, so any worker can choose it for any row.
 int ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes);
 // The row filtered with that type into out (bytes long).
 void FilterPngRow(int type, const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes,

@@ -166,14 +166,44 @@ TEST(ParallelDeflate, HelpersAreStartedOnceAndSharedByLaterCalls) {
   EXPECT_EQ(StartedHelperThreads(), started);
 }
 
+// One zlib stream of the whole input, made by zlib in one go: level 9, a 32 KiB window,
+// the given memory level and strategy.
+Bytes OneStream(const Bytes& input, int memory_level, int strategy) {
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, 15, memory_level, strategy) != Z_OK) return {};
+  Bytes out(deflateBound(&z, static_cast<uLong>(input.size())));
+  z.next_in = const_cast<Bytef*>(input.data());
+  z.avail_in = static_cast<uInt>(input.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return status == Z_STREAM_END ? out : Bytes{};
+}
+
 TEST(ParallelDeflate, PrimedBlocksCompressAboutAsWellAsOneStream) {
   const Bytes input = MakeInput(6 * kBlock, 9);
   Sink sink;
   ASSERT_EQ(Compress(input, 3, &sink), 1);
-  uLongf size = compressBound(static_cast<uLong>(input.size()));
-  Bytes whole(size);
-  ASSERT_EQ(compress2(whole.data(), &size, input.data(), static_cast<uLong>(input.size()), 9), Z_OK);
-  EXPECT_LE(static_cast<double>(sink.stream.size()), 1.005 * static_cast<double>(size));
+  const Bytes whole = OneStream(input, 9, Z_FILTERED);
+  ASSERT_FALSE(whole.empty());
+  EXPECT_LE(static_cast<double>(sink.stream.size()), 1.005 * static_cast<double>(whole.size()));
+}
+
+// Within one block the stream is zlib's own of the same input at level 9, memory level 9,
+// the filtered strategy: nothing else is set, and the input goes in whole.
+TEST(ParallelDeflate, OneBlockIsZlibsOwnStreamAtMemoryLevel9Filtered) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{70000}, kBlock}) {
+    SCOPED_TRACE(size);
+    const Bytes input = MakeInput(size, 6);
+    Sink sink;
+    ASSERT_EQ(Compress(input, 2, &sink), 1);
+    EXPECT_TRUE(sink.stream == OneStream(input, 9, Z_FILTERED));
+    if (size == 0) continue;  // nothing to tell the settings apart
+    EXPECT_FALSE(sink.stream == OneStream(input, 8, Z_FILTERED)) << "memory level 8";
+    EXPECT_FALSE(sink.stream == OneStream(input, 9, Z_DEFAULT_STRATEGY)) << "the default strategy";
+  }
 }
 
 TEST(ParallelDeflate, WorkersAreTheProcessorsButOneAtMostOneForEveryThreeBlocks) {

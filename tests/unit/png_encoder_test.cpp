@@ -1,6 +1,8 @@
 // The PNG encoder, its files decoded back with libpng and their chunks read with zlib.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
 #include <zlib.h>
 
 #include "../common/image_files.h"
@@ -163,10 +166,10 @@ TEST(PngEncoder, RowsHoldAFilterTypeAndThreeBytesAPixel) {
   }
 }
 
-// Pictures made so that one filter type leaves nothing but zeros in every row after the
-// first, and the others do not: each of those rows must be written with that type. The
-// top row has no row above, so Up, Average and Paeth see zeros there.
-TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesSumLeast) {
+// Pictures made so that one filter type leaves a single byte value (nearly) all over every
+// row after the first, and the others do not: each of those rows must be written with that
+// type. The top row has no row above, so Up, Average and Paeth see zeros there.
+TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesCostFewestBits) {
   const int width = 24, height = 6;
   std::mt19937 random(11);
   std::vector<std::uint32_t> top(width);
@@ -193,10 +196,20 @@ TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesSumLeast) {
     int type;  // of rows 1 and later
   } cases[] = {
       {"every row the same noise: Up", MakePicture(width, height, [&](int x, int) { return top[x]; }), 2},
-      // Sub leaves the first pixel of a row (3 or -4 a channel), Paeth and Up its difference
-      // from the row above (7 or -7).
-      {"each row one colour, far from the one above: Sub",
-       MakePicture(width, height, [&](int, int y) { return y % 2 ? 0x030303u : 0xFCFCFCu; }), 1},
+      // Up leaves 100 in every byte; Sub, Average and Paeth leave smaller numbers, but noise:
+      // the sum of their absolute values is smaller, their bits are many more.
+      {"every row the noise above it plus 100: Up",
+       MakePicture(width, height, [&](int x, int y) {
+         std::uint32_t c = 0;
+         for (int shift : {0, 8, 16}) c |= ((((top[x] >> shift) & 0xFF) + 100u * static_cast<unsigned>(y)) & 0xFF) << shift;
+         return c;
+       }), 2},
+      // Sub leaves the first pixel and then the row's step; the steps differ from row to row,
+      // so Up, Average and Paeth leave a ramp.
+      {"each row a ramp of its own step: Sub", MakePicture(width, height, [&](int x, int y) {
+         const std::uint32_t step = static_cast<std::uint32_t>(3 + 7 * y) & 0xFF;
+         return (step * static_cast<std::uint32_t>(x) & 0xFF) * 0x010101u;
+       }), 1},
       {"columns on the left, rows on the right: Paeth", MakePicture(width, height, [&](int x, int y) {
          return x < width / 2 ? top[x] : top[(y * 7) % width] ^ 0x00FF00u;
        }), 4},
@@ -210,11 +223,24 @@ TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesSumLeast) {
     ASSERT_TRUE(Unfiltered(rows, width, height, &types) == RgbBytes(c.picture));
     for (int y = 1; y < height; ++y) EXPECT_EQ(types[y], c.type) << "row " << y;
   }
-  // A top row of one colour: Sub leaves only its first pixel.
-  std::vector<int> types;
-  const Picture flat = MakePicture(width, 2, [](int, int) { return 0x7F6E5Du; });
-  Unfiltered(InflatedImageData(PngChunks(Encode(flat))), width, 2, &types);
-  EXPECT_EQ(types[0], 1);
+  // A top row that is a ramp: Sub leaves its step (Paeth, with zeros above, the same, and
+  // the lower type goes first); a top row of one grey: None, one byte value all over
+  // already. A top row of one colour that is not grey: Sub (three values against one).
+  const struct {
+    const char* what;
+    std::uint32_t (*colour)(int x, int y);
+    int type;
+  } tops[] = {
+      {"a ramp", [](int x, int) { return 0x050505u * static_cast<std::uint32_t>(x); }, 1},
+      {"one grey", [](int, int) { return 0x7F7F7Fu; }, 0},
+      {"one colour", [](int, int) { return 0x7F6E5Du; }, 1},
+  };
+  for (const auto& top_row : tops) {
+    SCOPED_TRACE(top_row.what);
+    std::vector<int> types;
+    Unfiltered(InflatedImageData(PngChunks(Encode(MakePicture(width, 2, top_row.colour)))), width, 2, &types);
+    EXPECT_EQ(types[0], top_row.type);
+  }
 }
 
 // A photo-like picture (smooth shading with a little noise) is written smaller than its
@@ -251,7 +277,7 @@ TEST(PngEncoder, LargePictureIsSplitIntoSmallDataChunksAtTheHighestLevel) {
   int data_chunks = 0;
   for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
     EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;  // no gamma, time, text or any other
-    EXPECT_LE(chunks[i].data.size(), 8192u);
+    EXPECT_LE(chunks[i].data.size(), 32768u);
     ++data_chunks;
   }
   EXPECT_GT(data_chunks, 1);
@@ -303,6 +329,62 @@ Picture Desktop(int width, int height) {
   });
 }
 
+// The same picture written by libpng at level 9 with every filter type to choose from (it
+// picks by the sum of absolute values and deflates with its defaults for filtered rows).
+Bytes LibpngFile(const Picture& picture) {
+  Bytes file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        auto* out = static_cast<Bytes*>(png_get_io_ptr(p));
+        out->insert(out->end(), data, data + size);
+      },
+      nullptr);
+  png_set_compression_level(png, 9);
+  png_set_filter(png, 0, PNG_ALL_FILTERS);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  const Bytes rgb = RgbBytes(picture);
+  for (int y = 0; y < picture.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * 3 * picture.width));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
+// A desktop-like picture (flat areas, stripes, noise) and a smooth one (a soft gradient
+// with a little grain): both files no larger than libpng's, though ours are cut into blocks.
+TEST(PngEncoder, FilesAreNoLargerThanLibpngsAtLevel9WithItsOwnFilters) {
+  std::mt19937 random(8);
+  const struct {
+    const char* what;
+    Picture picture;
+  } cases[] = {
+      {"desktop", Desktop(800, 450)},
+      {"smooth", MakePicture(800, 450, [&](int x, int y) -> std::uint32_t {
+         const double u = x / 800.0, v = y / 450.0;
+         const unsigned grain = random() % 3;
+         const auto channel = [&](double value) { return static_cast<std::uint32_t>(value * 250) + grain; };
+         return (channel(u * v) << 16) | (channel(0.5 + 0.5 * std::sin(6 * u + 3 * v)) << 8) | channel(1 - v);
+       })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes ours = Encode(c.picture);
+    const Bytes theirs = LibpngFile(c.picture);
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_LE(ours.size(), theirs.size());
+    EXPECT_EQ(DecodePng(ours).pixels, c.picture.pixels);
+  }
+}
+
 // Rows of 341 pixels are 1024 bytes with their filter byte: 128 of them are exactly one
 // block of the stream, 129 one block and one row.
 TEST(PngEncoder, SameBytesOnAnyNumberOfWorkersAndTheSamePixelsForEveryReader) {
@@ -325,7 +407,7 @@ TEST(PngEncoder, SameBytesOnAnyNumberOfWorkersAndTheSamePixelsForEveryReader) {
     for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
       EXPECT_EQ(chunks[i].type, "IDAT");
       if (i + 2 < chunks.size()) {
-        EXPECT_EQ(chunks[i].data.size(), 8192u) << "only the last one is shorter";
+        EXPECT_EQ(chunks[i].data.size(), 32768u) << "only the last one is shorter";
       }
     }
     const Bytes rows = InflatedImageData(chunks);
