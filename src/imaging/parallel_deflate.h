@@ -3,10 +3,10 @@
 // threads at once. The input is cut into fixed blocks of DEFLATE_BLOCK_SIZE bytes; each
 // block is compressed by itself as raw deflate (15-bit window, memory level 9, the filtered
 // strategy, as suits filtered PNG rows), primed with the 32 KiB of input before it and
-// ended with a sync flush, the last one with the final block instead. The stream is the 2-byte header 78 DA (deflate,
-// 32 KiB window, the highest level), the blocks' deflate data in order, and the Adler-32 of
-// the whole input, combined from the blocks' own. Because the blocks are fixed, the bytes
-// are the same whatever the number of workers.
+// ended with a sync flush, the last one with the final block instead. The stream is the
+// 2-byte header 78 DA (deflate, 32 KiB window, the highest level), the blocks' deflate
+// data in order, and the Adler-32 of the whole input, combined from the blocks' own.
+// Because the blocks are fixed, the bytes are the same whatever the number of workers.
 //
 // The input is never one buffer: a reader fills any range of it on request, so a caller
 // whose bytes need converting (the PNG rows) does not keep a second copy of them. The

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include <zlib.h>
@@ -158,9 +158,10 @@ const CountBits& CountBitsTable() {
 
 }  // namespace
 
-// The row's bytes cost about sum over values v of n(v) x log2(bytes / n(v)) bits when coded
-// by their frequencies alone: bytes x log2(bytes) - sum of n(v) x log2(n(v)). The type with the
-// largest sum of n(v) x log2(n(v)) is the cheapest.
+// Coded by their frequencies alone, a row's bytes cost the sum over values v of
+// n(v) x log2(bytes / n(v)) bits: bytes x log2(bytes) - the sum of n(v) x log2(n(v)). The
+// type with the largest sum of n(v) x log2(n(v)) is the cheapest. Deflate codes the rows
+// so, and finds more repeats where fewer values occur.
 int ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes) {
   const auto bpp = static_cast<std::size_t>(pixel_bytes);
   std::uint32_t counts[5][256] = {};
