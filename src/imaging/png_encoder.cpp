@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +25,7 @@ struct PngEncoderState {
 };
 PngEncoderState state;
 
-// 12 bytes of chunk a piece: 32 KiB pieces keep that under 0.04 % of the stream.
-constexpr std::size_t kDataChunkSize = 32 * 1024;
+constexpr std::size_t kDataChunkSize = PNG_DATA_CHUNK_SIZE;
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 void PutBigLong(unsigned char* at, std::uint32_t value) {
@@ -133,60 +131,28 @@ inline unsigned Paeth(unsigned a, unsigned b, unsigned c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// c x log2(c) in units of 2^-20 bits, looked up for the counts a row has most often. The
-// table is made once per process from the same doubles, so a count always gives the same
-// value, on every worker.
-constexpr unsigned kTabledCounts = 4096;
-constexpr double kScale = 1 << 20;
-
-struct CountBits {
-  std::uint64_t value[kTabledCounts + 1];
-  CountBits() {
-    value[0] = 0;
-    for (unsigned c = 1; c <= kTabledCounts; ++c) value[c] = Bits(c);
-  }
-  static std::uint64_t Bits(std::size_t c) {
-    return static_cast<std::uint64_t>(static_cast<double>(c) * std::log2(static_cast<double>(c)) * kScale + 0.5);
-  }
-  std::uint64_t operator()(std::size_t c) const { return c <= kTabledCounts ? value[c] : Bits(c); }
-};
-
-const CountBits& CountBitsTable() {
-  static const CountBits table;
-  return table;
-}
+// A filtered byte's weight in the choice: its distance from 0 as a signed byte.
+inline unsigned Weight(unsigned char value) { return value < 128 ? value : 256u - value; }
 
 }  // namespace
 
-// Coded by their frequencies alone, a row's bytes cost the sum over values v of
-// n(v) x log2(bytes / n(v)) bits: bytes x log2(bytes) - the sum of n(v) x log2(n(v)). The
-// type with the largest sum of n(v) x log2(n(v)) is the cheapest. Deflate codes the rows
-// so, and finds more repeats where fewer values occur.
 int ChoosePngRowFilter(const unsigned char* row, const unsigned char* above, std::size_t bytes, int pixel_bytes) {
   const auto bpp = static_cast<std::size_t>(pixel_bytes);
-  std::uint32_t counts[5][256] = {};
+  std::uint64_t sums[5] = {};
   for (std::size_t i = 0; i < bytes; ++i) {
     const unsigned x = row[i];
     const unsigned a = i >= bpp ? row[i - bpp] : 0;
     const unsigned b = above ? above[i] : 0;
     const unsigned c = above && i >= bpp ? above[i - bpp] : 0;
-    ++counts[0][x];
-    ++counts[1][static_cast<unsigned char>(x - a)];
-    ++counts[2][static_cast<unsigned char>(x - b)];
-    ++counts[3][static_cast<unsigned char>(x - ((a + b) >> 1))];
-    ++counts[4][static_cast<unsigned char>(x - Paeth(a, b, c))];
+    sums[0] += Weight(static_cast<unsigned char>(x));
+    sums[1] += Weight(static_cast<unsigned char>(x - a));
+    sums[2] += Weight(static_cast<unsigned char>(x - b));
+    sums[3] += Weight(static_cast<unsigned char>(x - ((a + b) >> 1)));
+    sums[4] += Weight(static_cast<unsigned char>(x - Paeth(a, b, c)));
   }
-  const CountBits& bits = CountBitsTable();
   int best = 0;
-  std::uint64_t best_sum = 0;
-  for (int type = 0; type < 5; ++type) {
-    std::uint64_t sum = 0;
-    for (std::uint32_t n : counts[type]) sum += bits(n);
-    if (type == 0 || sum > best_sum) {
-      best = type;
-      best_sum = sum;
-    }
-  }
+  for (int type = 1; type < 5; ++type)
+    if (sums[type] < sums[best]) best = type;
   return best;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The PNG encoder behind IMAGE_FORMAT_PNG: 8-bit truecolour, not interlaced, deflate level
-// 9, each row with the filter type whose bytes would cost the fewest bits coded by their
-// own frequencies (the smallest entropy of the row's byte values; ties go to the lower
-// type). The file holds exactly the signature, IHDR, IDAT chunks of at most 32 KiB and
-// IEND, so the same pixels always give the same bytes.
+// 9, each row with the filter type whose bytes have the smallest sum of absolute values
+// taken as signed bytes (the usual rule; ties go to the lower type). The file holds exactly
+// the signature, IHDR, IDAT chunks of PNG_DATA_CHUNK_SIZE (the last one shorter) and IEND,
+// so the same pixels always give the same bytes.
 // The chunks are written here (with zlib's CRC-32); the one zlib stream they hold is made
 // by ParallelDeflate (parallel_deflate.h) on DefaultDeflateWorkers workers, and its bytes
 // do not depend on their number.
@@ -13,6 +13,10 @@
 #include "imaging/image_saving.h"
 
 namespace ekranix::imaging {
+
+// The image data's chunks: 12 bytes of chunk head and CRC a piece, so few large ones (two
+// for a whole 1920 x 1080 screen); the writer holds one piece in memory.
+constexpr std::size_t PNG_DATA_CHUNK_SIZE = 1024 * 1024;
 
 // The five filter types of a row.
 enum PngRowFilter : int { PNG_ROW_NONE = 0, PNG_ROW_SUB = 1, PNG_ROW_UP = 2, PNG_ROW_AVERAGE = 3, PNG_ROW_PAETH = 4 };

@@ -166,10 +166,10 @@ TEST(PngEncoder, RowsHoldAFilterTypeAndThreeBytesAPixel) {
   }
 }
 
-// Pictures made so that one filter type leaves a single byte value (nearly) all over every
-// row after the first, and the others do not: each of those rows must be written with that
-// type. The top row has no row above, so Up, Average and Paeth see zeros there.
-TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesCostFewestBits) {
+// Pictures made so that one filter type leaves nothing but zeros in every row after the
+// first, and the others do not: each of those rows must be written with that type. The
+// top row has no row above, so Up, Average and Paeth see zeros there.
+TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesSumLeast) {
   const int width = 24, height = 6;
   std::mt19937 random(11);
   std::vector<std::uint32_t> top(width);
@@ -196,20 +196,10 @@ TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesCostFewestBits) {
     int type;  // of rows 1 and later
   } cases[] = {
       {"every row the same noise: Up", MakePicture(width, height, [&](int x, int) { return top[x]; }), 2},
-      // Up leaves 100 in every byte; Sub, Average and Paeth leave smaller numbers, but noise:
-      // the sum of their absolute values is smaller, their bits are many more.
-      {"every row the noise above it plus 100: Up",
-       MakePicture(width, height, [&](int x, int y) {
-         std::uint32_t c = 0;
-         for (int shift : {0, 8, 16}) c |= ((((top[x] >> shift) & 0xFF) + 100u * static_cast<unsigned>(y)) & 0xFF) << shift;
-         return c;
-       }), 2},
-      // Sub leaves the first pixel and then the row's step; the steps differ from row to row,
-      // so Up, Average and Paeth leave a ramp.
-      {"each row a ramp of its own step: Sub", MakePicture(width, height, [&](int x, int y) {
-         const std::uint32_t step = static_cast<std::uint32_t>(3 + 7 * y) & 0xFF;
-         return (step * static_cast<std::uint32_t>(x) & 0xFF) * 0x010101u;
-       }), 1},
+      // Sub leaves the first pixel of a row (3 or -4 a channel), Paeth and Up its difference
+      // from the row above (7 or -7).
+      {"each row one colour, far from the one above: Sub",
+       MakePicture(width, height, [&](int, int y) { return y % 2 ? 0x030303u : 0xFCFCFCu; }), 1},
       {"columns on the left, rows on the right: Paeth", MakePicture(width, height, [&](int x, int y) {
          return x < width / 2 ? top[x] : top[(y * 7) % width] ^ 0x00FF00u;
        }), 4},
@@ -223,24 +213,11 @@ TEST(PngEncoder, EachRowTakesTheTypeWhoseBytesCostFewestBits) {
     ASSERT_TRUE(Unfiltered(rows, width, height, &types) == RgbBytes(c.picture));
     for (int y = 1; y < height; ++y) EXPECT_EQ(types[y], c.type) << "row " << y;
   }
-  // A top row that is a ramp: Sub leaves its step (Paeth, with zeros above, the same, and
-  // the lower type goes first); a top row of one grey: None, one byte value all over
-  // already. A top row of one colour that is not grey: Sub (three values against one).
-  const struct {
-    const char* what;
-    std::uint32_t (*colour)(int x, int y);
-    int type;
-  } tops[] = {
-      {"a ramp", [](int x, int) { return 0x050505u * static_cast<std::uint32_t>(x); }, 1},
-      {"one grey", [](int, int) { return 0x7F7F7Fu; }, 0},
-      {"one colour", [](int, int) { return 0x7F6E5Du; }, 1},
-  };
-  for (const auto& top_row : tops) {
-    SCOPED_TRACE(top_row.what);
-    std::vector<int> types;
-    Unfiltered(InflatedImageData(PngChunks(Encode(MakePicture(width, 2, top_row.colour)))), width, 2, &types);
-    EXPECT_EQ(types[0], top_row.type);
-  }
+  // A top row of one colour: Sub leaves only its first pixel.
+  std::vector<int> types;
+  const Picture flat = MakePicture(width, 2, [](int, int) { return 0x7F6E5Du; });
+  Unfiltered(InflatedImageData(PngChunks(Encode(flat))), width, 2, &types);
+  EXPECT_EQ(types[0], 1);
 }
 
 // A photo-like picture (smooth shading with a little noise) is written smaller than its
@@ -269,7 +246,8 @@ TEST(PngEncoder, FiltersMakePhotoLikePicturesSmaller) {
 }
 
 TEST(PngEncoder, LargePictureIsSplitIntoSmallDataChunksAtTheHighestLevel) {
-  const Picture picture = Noise(300, 200, 7);
+  // Noise does not shrink: its stream is more than one chunk.
+  const Picture picture = Noise(700, 600, 7);
   const std::vector<PngChunk> chunks = PngChunks(Encode(picture));
   ASSERT_GE(chunks.size(), 4u);
   EXPECT_EQ(chunks.front().type, "IHDR");
@@ -277,7 +255,7 @@ TEST(PngEncoder, LargePictureIsSplitIntoSmallDataChunksAtTheHighestLevel) {
   int data_chunks = 0;
   for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
     EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;  // no gamma, time, text or any other
-    EXPECT_LE(chunks[i].data.size(), 32768u);
+    EXPECT_LE(chunks[i].data.size(), PNG_DATA_CHUNK_SIZE);
     ++data_chunks;
   }
   EXPECT_GT(data_chunks, 1);
@@ -286,8 +264,8 @@ TEST(PngEncoder, LargePictureIsSplitIntoSmallDataChunksAtTheHighestLevel) {
   EXPECT_EQ(first[0] & 0x0F, 8);
   EXPECT_EQ(first[1] >> 6, 3);
   const Bytes rows = InflatedImageData(chunks);
-  ASSERT_EQ(rows.size(), 200u * 901u);
-  EXPECT_TRUE(Unfiltered(rows, 300, 200) == RgbBytes(picture));
+  ASSERT_EQ(rows.size(), 600u * 2101u);
+  EXPECT_TRUE(Unfiltered(rows, 700, 600) == RgbBytes(picture));
   EXPECT_EQ(DecodePng(Encode(picture)).pixels, picture.pixels);
 }
 
@@ -407,7 +385,7 @@ TEST(PngEncoder, SameBytesOnAnyNumberOfWorkersAndTheSamePixelsForEveryReader) {
     for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
       EXPECT_EQ(chunks[i].type, "IDAT");
       if (i + 2 < chunks.size()) {
-        EXPECT_EQ(chunks[i].data.size(), 32768u) << "only the last one is shorter";
+        EXPECT_EQ(chunks[i].data.size(), PNG_DATA_CHUNK_SIZE) << "only the last one is shorter";
       }
     }
     const Bytes rows = InflatedImageData(chunks);
