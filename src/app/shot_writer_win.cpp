@@ -96,15 +96,22 @@ int WriteAndRelease(const ShotPicture& picture, const runtime::FilePath& path, i
     return 0;
   }
   CloseReservation(reservation);
+  // Shown before it takes the name: the whole file appears under its name at once, with its
+  // final attributes, and a folder watcher that passes over hidden files does not miss it.
+  const DWORD made = GetFileAttributesW(temporary.c_str());
+  const bool shown = made != INVALID_FILE_ATTRIBUTES &&
+                     SetFileAttributesW(temporary.c_str(), made & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN)) != FALSE;
   if (!MoveOntoName(temporary, path)) {
     *error = runtime::FileWriteErrorOfWindowsCode(GetLastError());
     if (*error == runtime::FILE_WRITE_OK) *error = runtime::FILE_WRITE_FAILED;
     DeleteFileW(temporary.c_str());
     return 0;
   }
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN))
-    SetFileAttributesW(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  if (!shown) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN))
+      SetFileAttributesW(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  }
   return 1;
 }
 
