@@ -1,7 +1,7 @@
 # Source files are found by folder. A file is portable (host and win32 builds) unless its
 # name ends in _win.cpp, which marks code that needs the Windows API. The entry point is
 # src/app/main_win.cpp.
-set(EKRANIX_LAYERS runtime imaging integration menuskin app)
+set(EKRANIX_LAYERS services windowing imaging integration menuskin app)
 set(EKRANIX_PORTABLE_SOURCES)
 set(EKRANIX_WINDOWS_SOURCES)
 foreach(layer IN LISTS EKRANIX_LAYERS)

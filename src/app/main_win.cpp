@@ -22,12 +22,12 @@
 #include "integration/registry_win.h"
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
-#include "runtime/popup_menus.h"
-#include "runtime/preferences.h"
-#include "runtime/requesters.h"
-#include "runtime/system_libraries_win.h"
-#include "runtime/tray_icons.h"
-#include "runtime/window_objects.h"
+#include "windowing/popup_menus.h"
+#include "services/preferences.h"
+#include "windowing/requesters.h"
+#include "services/system_libraries_win.h"
+#include "windowing/tray_icons.h"
+#include "windowing/window_objects.h"
 
 namespace ekranix::app {
 

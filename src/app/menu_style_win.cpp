@@ -7,7 +7,7 @@
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
-#include "runtime/popup_menus.h"
+#include "windowing/popup_menus.h"
 
 namespace ekranix::app {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "runtime/shell_utilities.h"
+#include "windowing/shell_utilities.h"
 
 namespace ekranix::app {
 

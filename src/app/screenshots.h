@@ -18,7 +18,7 @@
 #include "app/screen_grab_rules.h"
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
-#include "runtime/file_path.h"
+#include "services/file_path.h"
 
 namespace ekranix::app {
 

@@ -13,12 +13,12 @@
 #include "app/shot_writer.h"
 #include "app/tray_menu.h"
 #include "app/window_choice.h"
-#include "runtime/scoped_win.h"
-#include "runtime/system_libraries_win.h"
-#include "runtime/dates.h"
-#include "runtime/open_file.h"
-#include "runtime/wide_text.h"
-#include "runtime/window_objects.h"
+#include "services/scoped_win.h"
+#include "services/system_libraries_win.h"
+#include "services/dates.h"
+#include "services/open_file.h"
+#include "services/wide_text.h"
+#include "windowing/window_objects.h"
 
 namespace ekranix::app {
 

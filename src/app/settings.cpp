@@ -1,6 +1,6 @@
 #include "app/settings.h"
 
-#include "runtime/preferences.h"
+#include "services/preferences.h"
 
 namespace ekranix::app {
 

@@ -33,7 +33,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/file_path.h"
+#include "services/file_path.h"
 
 namespace ekranix::app {
 

@@ -6,9 +6,9 @@
 
 #include "app/settings.h"
 #include "app/app_state.h"
-#include "runtime/tray_icons.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/scoped_win.h"
+#include "windowing/tray_icons.h"
+#include "windowing/shell_utilities.h"
+#include "services/scoped_win.h"
 
 namespace ekranix::app {
 

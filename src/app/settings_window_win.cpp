@@ -10,11 +10,11 @@
 #include "app/settings_window.h"
 #include "ekranix_version.h"
 #include "integration/registry_win.h"
-#include "runtime/requesters.h"
-#include "runtime/scoped_win.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/tray_icons.h"
-#include "runtime/window_objects.h"
+#include "windowing/requesters.h"
+#include "services/scoped_win.h"
+#include "windowing/shell_utilities.h"
+#include "windowing/tray_icons.h"
+#include "windowing/window_objects.h"
 
 namespace ekranix::app {
 

@@ -9,7 +9,7 @@
 
 #include "imaging/image_saving.h"
 #include "imaging/png_encoder.h"
-#include "runtime/scoped_win.h"
+#include "services/scoped_win.h"
 
 namespace ekranix::app {
 

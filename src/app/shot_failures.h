@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/open_file.h"
+#include "services/open_file.h"
 
 namespace ekranix::app {
 

@@ -8,8 +8,8 @@
 
 #include "app/app_state.h"
 #include "ekranix_version.h"
-#include "runtime/scoped_win.h"
-#include "runtime/tray_icons.h"
+#include "services/scoped_win.h"
+#include "windowing/tray_icons.h"
 
 namespace ekranix::app {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "imaging/image_saving.h"
-#include "runtime/dates.h"
-#include "runtime/file_path.h"
+#include "services/dates.h"
+#include "services/file_path.h"
 
 namespace ekranix::app {
 

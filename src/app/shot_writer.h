@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "imaging/image_saving.h"
-#include "runtime/file_path.h"
-#include "runtime/open_file.h"
+#include "services/file_path.h"
+#include "services/open_file.h"
 
 namespace ekranix::app {
 

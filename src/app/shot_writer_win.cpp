@@ -14,7 +14,7 @@
 #include "imaging/helper_threads.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/parallel_deflate.h"
-#include "runtime/background_thread.h"
+#include "services/background_thread.h"
 
 namespace ekranix::app {
 

@@ -4,9 +4,9 @@
 
 #include "app/settings_window.h"
 #include "ekranix_version.h"
-#include "runtime/wide_text.h"
-#include "runtime/scoped_win.h"
-#include "runtime/system_libraries_win.h"
+#include "services/wide_text.h"
+#include "services/scoped_win.h"
+#include "services/system_libraries_win.h"
 
 namespace ekranix::app {
 

@@ -8,10 +8,10 @@
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
 #include "menuskin/menu_registration_win.h"
-#include "runtime/popup_menus.h"
-#include "runtime/requesters.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/window_objects.h"
+#include "windowing/popup_menus.h"
+#include "windowing/requesters.h"
+#include "windowing/shell_utilities.h"
+#include "windowing/window_objects.h"
 
 namespace ekranix::app {
 

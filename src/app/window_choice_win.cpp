@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "app/settings_window.h"
-#include "runtime/popup_menus.h"
-#include "runtime/scoped_win.h"
-#include "runtime/system_libraries_win.h"
-#include "runtime/window_objects.h"
+#include "windowing/popup_menus.h"
+#include "services/scoped_win.h"
+#include "services/system_libraries_win.h"
+#include "windowing/window_objects.h"
 
 namespace ekranix::app {
 

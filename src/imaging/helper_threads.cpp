@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "runtime/background_thread.h"
+#include "services/background_thread.h"
 
 namespace ekranix::imaging {
 

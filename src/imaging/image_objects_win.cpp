@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imaging/icon_file.h"
-#include "runtime/scoped_win.h"
+#include "services/scoped_win.h"
 
 namespace ekranix::imaging {
 

@@ -5,7 +5,7 @@
 
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
-#include "runtime/open_file.h"
+#include "services/open_file.h"
 
 namespace ekranix::imaging {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "imaging/image_objects.h"
-#include "runtime/file_path.h"
+#include "services/file_path.h"
 
 namespace ekranix::imaging {
 

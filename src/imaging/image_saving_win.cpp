@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "runtime/scoped_win.h"
+#include "services/scoped_win.h"
 
 namespace ekranix::imaging {
 

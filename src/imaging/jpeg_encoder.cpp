@@ -17,7 +17,7 @@
 #include <jerror.h>
 
 #include "imaging/helper_threads.h"
-#include "runtime/open_file.h"
+#include "services/open_file.h"
 
 static_assert(JPEG_LIB_VERSION == 62, "the libjpeg 6b interface");
 #ifndef JCS_EXTENSIONS

@@ -13,7 +13,7 @@
 #include <zlib.h>
 
 #include "imaging/parallel_deflate.h"
-#include "runtime/open_file.h"
+#include "services/open_file.h"
 
 namespace ekranix::imaging {
 

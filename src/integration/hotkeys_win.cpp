@@ -6,9 +6,9 @@
 
 #include "integration/hook_keys.h"
 #include "integration/keyboard_hook_win.h"
-#include "runtime/scoped_win.h"
-#include "runtime/system_libraries_win.h"
-#include "runtime/window_objects.h"
+#include "services/scoped_win.h"
+#include "services/system_libraries_win.h"
+#include "windowing/window_objects.h"
 
 namespace ekranix::integration {
 

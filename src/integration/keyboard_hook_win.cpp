@@ -4,7 +4,7 @@
 #include <atomic>
 #include <utility>
 
-#include "runtime/scoped_win.h"
+#include "services/scoped_win.h"
 
 namespace ekranix::integration {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/ascii_text.h"
+#include "services/ascii_text.h"
 
 namespace ekranix::integration {
 

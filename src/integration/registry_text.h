@@ -49,7 +49,7 @@ std::uint32_t HexTextToNumber(const std::string& text);
 
 // The data that writing text as a value of the type stores: for the string types the text
 // itself (the system side adds the terminating zero), for binary the bytes of the hex
-// pairs, for DWORD the four bytes of the number as DecimalTextToNumber (runtime/ascii_text.h)
+// pairs, for DWORD the four bytes of the number as DecimalTextToNumber (services/ascii_text.h)
 // reads it, lowest first. False, and nothing, for any other type.
 bool RegistryDataFromText(const std::string& text, int type, std::string* data);
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/scoped_win.h"
-#include "runtime/system_libraries_win.h"
-#include "runtime/wide_text.h"
+#include "services/scoped_win.h"
+#include "services/system_libraries_win.h"
+#include "services/wide_text.h"
 
 namespace ekranix::integration {
 

@@ -1,11 +1,11 @@
 #pragma once
 // The GDI the skin engine paints with: the three drawing primitives every paint uses (fill,
 // frame, pen line), each of which makes its brush or pen for that one use and deletes it,
-// and a paint's font selection. The owners of the handles are runtime/scoped_win.h.
+// and a paint's font selection. The owners of the handles are services/scoped_win.h.
 // Windows only.
 #include <windows.h>
 
-#include "runtime/scoped_win.h"
+#include "services/scoped_win.h"
 #include "menuskin/skin_style.h"
 
 namespace ekranix::menuskin {

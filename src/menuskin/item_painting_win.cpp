@@ -9,7 +9,7 @@
 #include "menuskin/menu_frames_win.h"
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
-#include "runtime/wide_text.h"
+#include "services/wide_text.h"
 
 namespace ekranix::menuskin {
 

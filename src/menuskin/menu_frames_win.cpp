@@ -7,8 +7,8 @@
 #include "menuskin/item_rules.h"
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
-#include "runtime/wide_text.h"
-#include "runtime/system_libraries_win.h"
+#include "services/wide_text.h"
+#include "services/system_libraries_win.h"
 
 namespace ekranix::menuskin {
 

@@ -5,9 +5,9 @@
 #include "menuskin/item_rules.h"
 #include "menuskin/menu_frames_win.h"
 #include "menuskin/skin_style.h"
-#include "runtime/wide_text.h"
-#include "runtime/window_objects.h"
-#include "runtime/system_libraries_win.h"
+#include "services/wide_text.h"
+#include "windowing/window_objects.h"
+#include "services/system_libraries_win.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "menuskin/skin_style.h"
-#include "runtime/system_libraries_win.h"
-#include "runtime/scoped_win.h"
+#include "services/system_libraries_win.h"
+#include "services/scoped_win.h"
 
 namespace ekranix::menuskin {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/preferences.h"
-#include "runtime/unicode_text.h"
+#include "services/preferences.h"
+#include "services/unicode_text.h"
 
 using namespace ekranix::runtime;
 

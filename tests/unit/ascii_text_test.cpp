@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/ascii_text.h"
+#include "services/ascii_text.h"
 
 using namespace ekranix::runtime;
 

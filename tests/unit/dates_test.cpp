@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dates.h"
+#include "services/dates.h"
 
 using namespace ekranix::runtime;
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "runtime/event_state.h"
-#include "runtime/window_objects.h"
+#include "windowing/event_state.h"
+#include "windowing/window_objects.h"
 
 using namespace ekranix::runtime;
 

@@ -19,7 +19,7 @@
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
-#include "runtime/open_file.h"
+#include "services/open_file.h"
 #include "scratch_folder.h"
 
 using namespace ekranix::imaging;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/numbered_table.h"
+#include "windowing/numbered_table.h"
 
 using ekranix::runtime::NumberedTable;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/open_file.h"
+#include "services/open_file.h"
 #include "scratch_folder.h"
 
 using namespace ekranix::runtime;

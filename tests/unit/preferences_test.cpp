@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/preferences.h"
+#include "services/preferences.h"
 #include "scratch_folder.h"
 
 namespace fs = std::filesystem;

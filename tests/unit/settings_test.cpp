@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "runtime/preferences.h"
+#include "services/preferences.h"
 #include "scratch_folder.h"
 
 namespace fs = std::filesystem;

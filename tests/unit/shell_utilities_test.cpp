@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/shell_utilities.h"
+#include "windowing/shell_utilities.h"
 
 using namespace ekranix::runtime;
 

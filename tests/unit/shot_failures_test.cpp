@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/shot_failures.h"
-#include "runtime/unicode_text.h"
+#include "services/unicode_text.h"
 
 using namespace ekranix::app;
 namespace runtime = ekranix::runtime;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/tray_icons.h"
+#include "windowing/tray_icons.h"
 
 using namespace ekranix::runtime;
 

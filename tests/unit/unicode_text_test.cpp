@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/unicode_text.h"
+#include "services/unicode_text.h"
 
 using namespace ekranix::runtime;
 

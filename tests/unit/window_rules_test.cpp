@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "runtime/window_objects.h"
-#include "runtime/window_rules.h"
+#include "windowing/window_objects.h"
+#include "windowing/window_rules.h"
 
 using namespace ekranix::runtime;
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "runtime/file_path.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
+#include "services/file_path.h"
+#include "windowing/shell_utilities.h"
+#include "services/wide_text.h"
 
 using namespace ekranix::runtime;
 

@@ -10,7 +10,7 @@
 #include "integration/hotkeys_win_testing.h"
 #include "integration/keyboard_hook_win.h"
 #include "integration/keyboard_hook_win_testing.h"
-#include "runtime/window_objects.h"
+#include "windowing/window_objects.h"
 #include "test_support.h"
 
 using namespace ekranix::integration;

@@ -15,7 +15,7 @@
 #include "menuskin/item_rules.h"
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
-#include "runtime/window_objects.h"
+#include "windowing/window_objects.h"
 
 using namespace ekranix::menuskin;
 using namespace ekranix::testing;

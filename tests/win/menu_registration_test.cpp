@@ -11,8 +11,8 @@
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
-#include "runtime/wide_text.h"
-#include "runtime/window_objects.h"
+#include "services/wide_text.h"
+#include "windowing/window_objects.h"
 
 using namespace ekranix::menuskin;
 using namespace ekranix::testing;

@@ -18,10 +18,10 @@
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/registered_menus.h"
 #include "menuskin/skin_style.h"
-#include "runtime/popup_menus.h"
-#include "runtime/preferences.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
+#include "windowing/popup_menus.h"
+#include "services/preferences.h"
+#include "windowing/shell_utilities.h"
+#include "services/wide_text.h"
 #include "test_support.h"
 
 using namespace ekranix;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/popup_menus.h"
-#include "runtime/wide_text.h"
-#include "runtime/window_objects.h"
+#include "windowing/popup_menus.h"
+#include "services/wide_text.h"
+#include "windowing/window_objects.h"
 #include "test_support.h"
 #include "window_events.h"
 

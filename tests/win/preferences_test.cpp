@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "runtime/preferences.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
+#include "services/preferences.h"
+#include "windowing/shell_utilities.h"
+#include "services/wide_text.h"
 #include "test_support.h"
 
 using namespace ekranix::runtime;

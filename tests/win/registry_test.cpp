@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "integration/registry_win.h"
-#include "runtime/wide_text.h"
+#include "services/wide_text.h"
 #include "test_support.h"
 
 using namespace ekranix::integration;

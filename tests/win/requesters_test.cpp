@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "runtime/requesters.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
+#include "windowing/requesters.h"
+#include "windowing/shell_utilities.h"
+#include "services/wide_text.h"
 #include "test_support.h"
 
 using namespace ekranix::runtime;

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "runtime/scoped_win.h"
-#include "runtime/system_libraries_win.h"
+#include "services/scoped_win.h"
+#include "services/system_libraries_win.h"
 
 using namespace ekranix::runtime;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
+#include "windowing/shell_utilities.h"
+#include "services/wide_text.h"
 #include "test_support.h"
 
 using namespace ekranix::app;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dates.h"
-#include "runtime/shell_utilities.h"
-#include "runtime/wide_text.h"
+#include "services/dates.h"
+#include "windowing/shell_utilities.h"
+#include "services/wide_text.h"
 #include "test_support.h"
 
 using namespace ekranix::runtime;

@@ -13,9 +13,9 @@
 #include "app/app_state.h"
 #include "app/shot_failures.h"
 #include "notification_area.h"
-#include "runtime/tray_icons.h"
-#include "runtime/wide_text.h"
-#include "runtime/window_objects.h"
+#include "windowing/tray_icons.h"
+#include "services/wide_text.h"
+#include "windowing/window_objects.h"
 #include "test_support.h"
 #include "window_events.h"
 

@@ -17,7 +17,7 @@
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
-#include "runtime/wide_text.h"
+#include "services/wide_text.h"
 #include "screen_pictures.h"
 #include "test_support.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "notification_area.h"
-#include "runtime/tray_icons.h"
-#include "runtime/window_objects.h"
+#include "windowing/tray_icons.h"
+#include "windowing/window_objects.h"
 #include "test_support.h"
 #include "window_events.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/tray_menu.h"
-#include "runtime/popup_menus.h"
+#include "windowing/popup_menus.h"
 
 using namespace ekranix::app;
 

@@ -1,7 +1,7 @@
 // The CP1251 <-> UTF-16 pair, against the system's own conversion tables.
 #include <gtest/gtest.h>
 
-#include "runtime/wide_text.h"
+#include "services/wide_text.h"
 
 using ekranix::runtime::TextFromWide;
 using ekranix::runtime::WideFromText;

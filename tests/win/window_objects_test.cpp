@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/window_objects.h"
+#include "windowing/window_objects.h"
 #include "test_support.h"
 #include "window_events.h"
 

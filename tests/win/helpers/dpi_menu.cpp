@@ -30,7 +30,7 @@
 #include "menuskin/item_rules.h"
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
-#include "runtime/popup_menus.h"
+#include "windowing/popup_menus.h"
 
 using namespace ekranix;
 using namespace ekranix::testing;

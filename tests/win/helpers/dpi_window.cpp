@@ -20,7 +20,7 @@
 
 #include "app/app_state.h"
 #include "app/settings_window.h"
-#include "runtime/window_objects.h"
+#include "windowing/window_objects.h"
 
 using namespace ekranix;
 

@@ -23,7 +23,7 @@
 #include "imaging/helper_threads.h"
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
-#include "runtime/file_path.h"
+#include "services/file_path.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include "menuskin/menu_registration_win.h"
 #include "menuskin/skin_style.h"
 #include "notification_area.h"
-#include "runtime/popup_menus.h"
-#include "runtime/tray_icons.h"
-#include "runtime/window_objects.h"
+#include "windowing/popup_menus.h"
+#include "windowing/tray_icons.h"
+#include "windowing/window_objects.h"
 #include "test_support.h"
 
 using namespace ekranix;

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/file_path.h"
+#include "services/file_path.h"
 #include "imaging/image_saving.h"
 #include "imaging/parallel_deflate.h"
 #include "imaging/png_encoder.h"

@@ -5,8 +5,8 @@
 
 #include "embedded_icons.h"
 #include "imaging/image_objects.h"
-#include "runtime/tray_icons.h"
-#include "runtime/window_objects.h"
+#include "windowing/tray_icons.h"
+#include "windowing/window_objects.h"
 
 namespace ekranix::testing {
 

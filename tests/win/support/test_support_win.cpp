@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/scoped_win.h"
+#include "services/scoped_win.h"
 
 namespace ekranix::testing {
 

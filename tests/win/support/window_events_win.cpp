@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/window_objects.h"
+#include "windowing/window_objects.h"
 #include "test_support.h"
 
 namespace ekranix::testing {
