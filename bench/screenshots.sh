@@ -309,6 +309,6 @@ bound_kb=$(((4 + 1) * rows_kb + 22528))
 echo "A shot holds its grab, a 24-bit section whose bits are the rows the writer takes ($rows_kb KiB)."
 echo "The burst: at most four pictures wait or are written while a fifth press holds its grab; bound set:"
 echo "five pictures and one shot's compression, $bound_kb KiB: $(within "$((burst_peak - burst_idle))" "$bound_kb")."
-echo "Whole-screen JPEG shot (85), resident above idle: $((jpeg_first_peak - jpeg_first_idle)) KiB on the first after the start (idle $jpeg_first_idle KiB), $((jpeg_peak - jpeg_idle)) KiB after eleven (idle $jpeg_idle KiB); goal at 1920 x 1080: 22528 KiB: $(within "$((jpeg_first_peak - jpeg_first_idle))" 22528), $(within "$((jpeg_peak - jpeg_idle))" 22528)."
+echo "Whole-screen JPEG shot (85), resident above idle: $((jpeg_first_peak - jpeg_first_idle)) KiB on the first after the start (idle $jpeg_first_idle KiB), $((jpeg_peak - jpeg_idle)) KiB after eleven (idle $jpeg_idle KiB)$([ "$screen" = 1920x1080 ] && echo "; goal at 1920 x 1080: 22528 KiB: $(within "$((jpeg_first_peak - jpeg_first_idle))" 22528), $(within "$((jpeg_peak - jpeg_idle))" 22528)")."
 echo "Burst of ten presses 100 ms apart (PNG): pressed in, last file complete: $burst ms."
 echo "Press to copy while a PNG of the whole screen is being written: name claimed $during_claim ms, screen copied $during_grab ms (median of $shots_count)."
