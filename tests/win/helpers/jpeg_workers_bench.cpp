@@ -21,19 +21,16 @@
 #include <jpeglib.h>
 
 #include "imaging/helper_threads.h"
+#include "bench_pictures.h"
 #include "imaging/image_saving.h"
 #include "imaging/jpeg_encoder.h"
 #include "services/file_path.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = ekranix::testing::BENCH_PICTURE_WIDTH;
+constexpr int kHeight = ekranix::testing::BENCH_PICTURE_HEIGHT;
 constexpr int kQuality = 85;
-
-double Milliseconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 void Print(const char* what, std::vector<double> times, long bytes) {
   std::sort(times.begin(), times.end());
@@ -76,14 +73,7 @@ bool OneGo(const std::string& path, const std::vector<unsigned char>& rows, int 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const int stride = ekranix::imaging::ImageRowStride(kWidth);
-  std::vector<unsigned char> rows(static_cast<std::size_t>(stride) * kHeight);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < 3 * kWidth; ++x) {
-      const unsigned noise = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 24;
-      const bool photo = x >= 3 * kWidth / 2;
-      rows[static_cast<std::size_t>(y) * stride + x] =
-          static_cast<unsigned char>(photo ? (x / 3 + y) / 4 + noise % 16 : ((x / 24 + y / 14) % 9 ? 0xD4 : noise));
-    }
+  const std::vector<unsigned char> rows = ekranix::testing::BenchPictureRows();
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   const std::string paths[4] = {std::string(temp) + "jpeg_workers_bench.jpeg",
@@ -105,22 +95,22 @@ int main(int argc, char** argv) {
         ekranix::imaging::HelperCall call(helpers);
         call.Run([](void*) {}, nullptr);
       }
-      empty.push_back(Milliseconds(start));
+      empty.push_back(ekranix::testing::MillisecondsSince(start));
     }
     auto start = std::chrono::steady_clock::now();
     if (!ekranix::imaging::JpegEncodeFile(ekranix::runtime::PathFromText(paths[0]).c_str(), rows.data(), kWidth,
                                           kHeight, stride, kQuality))
       return 1;
-    times[0].push_back(Milliseconds(start));
+    times[0].push_back(ekranix::testing::MillisecondsSince(start));
     start = std::chrono::steady_clock::now();
     if (!stream(paths[1], 1)) return 1;
-    times[1].push_back(Milliseconds(start));
+    times[1].push_back(ekranix::testing::MillisecondsSince(start));
     start = std::chrono::steady_clock::now();
     if (!stream(paths[2], processors)) return 1;
-    times[2].push_back(Milliseconds(start));
+    times[2].push_back(ekranix::testing::MillisecondsSince(start));
     start = std::chrono::steady_clock::now();
     if (!OneGo(paths[3], rows, stride)) return 1;
-    times[3].push_back(Milliseconds(start));
+    times[3].push_back(ekranix::testing::MillisecondsSince(start));
   }
   long sizes[4];
   for (int i = 0; i < 4; ++i) sizes[i] = FileSize(paths[i]), DeleteFileA(paths[i].c_str());

@@ -19,18 +19,15 @@
 #include <vector>
 
 #include "services/file_path.h"
+#include "bench_pictures.h"
 #include "imaging/image_saving.h"
 #include "imaging/parallel_deflate.h"
 #include "imaging/png_encoder.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-double Milliseconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
+constexpr int kWidth = ekranix::testing::BENCH_PICTURE_WIDTH;
+constexpr int kHeight = ekranix::testing::BENCH_PICTURE_HEIGHT;
 
 void Print(const char* what, std::vector<double> times) {
   std::sort(times.begin(), times.end());
@@ -42,14 +39,7 @@ void Print(const char* what, std::vector<double> times) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const int stride = ekranix::imaging::ImageRowStride(kWidth);
-  std::vector<unsigned char> rows(static_cast<std::size_t>(stride) * kHeight);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < 3 * kWidth; ++x) {
-      const unsigned noise = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 24;
-      const bool photo = x >= 3 * kWidth / 2;
-      rows[static_cast<std::size_t>(y) * stride + x] =
-          static_cast<unsigned char>(photo ? (x / 3 + y) / 4 + noise % 16 : ((x / 24 + y / 14) % 9 ? 0xD4 : noise));
-    }
+  const std::vector<unsigned char> rows = ekranix::testing::BenchPictureRows();
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   const std::string parallel_path = std::string(temp) + "png_workers_bench.png";
@@ -64,23 +54,23 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (int n = 0; n < helpers; ++n) threads.emplace_back([] {});
     for (std::thread& thread : threads) thread.join();
-    return Milliseconds(start);
+    return ekranix::testing::MillisecondsSince(start);
   };
   std::vector<double> parallel, one, every, threads, every_threads;
   for (int round = 0; round < rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
     if (!ekranix::imaging::PngEncodeFile(ekranix::runtime::PathFromText(parallel_path).c_str(), rows.data(), kWidth, kHeight, stride, 7)) return 1;
-    parallel.push_back(Milliseconds(start));
+    parallel.push_back(ekranix::testing::MillisecondsSince(start));
     start = std::chrono::steady_clock::now();
     std::FILE* file = std::fopen(one_path.c_str(), "wb");
     if (!file || !ekranix::imaging::WritePngStream(file, rows.data(), kWidth, kHeight, stride, 1)) return 1;
     std::fclose(file);
-    one.push_back(Milliseconds(start));
+    one.push_back(ekranix::testing::MillisecondsSince(start));
     start = std::chrono::steady_clock::now();
     file = std::fopen(every_path.c_str(), "wb");
     if (!file || !ekranix::imaging::WritePngStream(file, rows.data(), kWidth, kHeight, stride, processors)) return 1;
     std::fclose(file);
-    every.push_back(Milliseconds(start));
+    every.push_back(ekranix::testing::MillisecondsSince(start));
     for (int i = 0; i < 10; ++i) {
       threads.push_back(start_and_join(workers - 1));
       every_threads.push_back(start_and_join(processors - 1));
