@@ -13,6 +13,7 @@
 #include "app/shot_writer.h"
 #include "app/tray_menu.h"
 #include "app/window_choice.h"
+#include "imaging/helper_threads.h"
 #include "services/scoped_win.h"
 #include "services/system_libraries_win.h"
 #include "services/dates.h"
@@ -355,8 +356,12 @@ void ShootWholeScreen() {
   const ShotFormat format = FormatFromGadgets();
   HANDLE reservation = INVALID_HANDLE_VALUE;
   ShotFailure failure{};
-  const runtime::FilePath path = ClaimShotName(format, &reservation, &failure);
-  GrabWholeScreen();  // the screen is copied whether or not it can be written
+  runtime::FilePath path;
+  {
+    const imaging::EncodersStandAside aside;  // a file being written waits while the press copies
+    path = ClaimShotName(format, &reservation, &failure);
+    GrabWholeScreen();  // the screen is copied whether or not it can be written
+  }
   if (path.empty()) {
     // On the clipboard all the same, as the failure's balloon then says.
     failure.onClipboard = CopyWanted() && state.lastGrab && CopyToClipboard(*state.lastGrab);
@@ -378,13 +383,21 @@ void ShootActiveWindow() {
   if (found != 1) return;  // no foreground window: nothing to shoot
   HANDLE reservation = INVALID_HANDLE_VALUE;
   ShotFailure failure{};
-  const runtime::FilePath path = ClaimShotName(format, &reservation, &failure);
-  if (path.empty() && failure.kind == SHOT_FAILURE_NAMES_TAKEN) {
+  runtime::FilePath path;
+  bool grabbed = false;
+  {
+    const imaging::EncodersStandAside aside;  // a file being written waits while the press copies
+    path = ClaimShotName(format, &reservation, &failure);
     // Nothing is grabbed without a name; the clipboard keeps what it had.
+    if (!path.empty() || failure.kind != SHOT_FAILURE_NAMES_TAKEN) {
+      GrabScreenRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+      grabbed = true;
+    }
+  }
+  if (!grabbed) {
     ReportShotFailure(failure);
     return;
   }
-  GrabScreenRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (path.empty()) {
     // A name that could not be made (no folder, no access) still leaves the picture on the
     // clipboard, as the failure's balloon then says.

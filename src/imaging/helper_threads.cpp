@@ -2,6 +2,7 @@
 #include "imaging/helper_threads_testing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -24,15 +25,28 @@ struct HelperPool {
   int working = 0;  // helpers inside its work
   int threads = 0;  // helpers started
 };
+// The encoders' threads waiting while presses copy the screen.
+struct StandAside {
+  std::atomic<int> scopes{0};  // EncodersStandAside scopes open
+  std::mutex lock;
+  std::condition_variable over;  // the last scope closed
+};
 struct HelperThreadsState {
   HelperPool* pool = nullptr;  // made once, never freed: its threads outlive every caller
   std::once_flag made;
+  StandAside* aside = nullptr;  // the same
+  std::once_flag asideMade;
 };
 HelperThreadsState state;
 
 HelperPool& Pool() {
   std::call_once(state.made, [] { state.pool = new HelperPool; });
   return *state.pool;
+}
+
+StandAside& Aside() {
+  std::call_once(state.asideMade, [] { state.aside = new StandAside; });
+  return *state.aside;
 }
 
 void RunHelper(void* context) {
@@ -101,6 +115,29 @@ HelperCall::~HelperCall() {
     pool.context = nullptr;
   }
   pool.calls.unlock();
+}
+
+int StandAsideScopesOpen() {
+  return Aside().scopes.load();
+}
+
+EncodersStandAside::EncodersStandAside() {
+  Aside().scopes.fetch_add(1);
+}
+
+EncodersStandAside::~EncodersStandAside() {
+  StandAside& aside = Aside();
+  // Under the lock, so that an encoder between its look at the count and its wait does
+  // not miss the wake.
+  std::lock_guard<std::mutex> hold(aside.lock);
+  if (aside.scopes.fetch_sub(1) == 1) aside.over.notify_all();
+}
+
+void StandAsideWhenAsked() {
+  StandAside& aside = Aside();
+  if (aside.scopes.load() == 0) return;
+  std::unique_lock<std::mutex> hold(aside.lock);
+  aside.over.wait_for(hold, STAND_ASIDE_LONGEST, [&] { return aside.scopes.load() == 0; });
 }
 
 }  // namespace ekranix::imaging

@@ -15,6 +15,7 @@
 // The helpers come as the system schedules them, possibly after the caller has done
 // everything: work must let the caller finish the job alone and must have a late helper
 // find nothing to do. A helper runs nothing else until work returns.
+#include <chrono>
 #include <cstddef>
 
 namespace ekranix::imaging {
@@ -47,5 +48,29 @@ class HelperCall {
   int seats_ = 0;
   bool running_ = false;
 };
+
+// A press that copies the screen while a file is being encoded: the encoders' threads (the
+// helpers and the thread that called them) stand aside meanwhile, so that the copy, the
+// display server that answers it and the press's thread have the processors (beside
+// fourteen busy compression threads a copy of 1920 x 1080 took 45 to 58 ms instead of 28).
+//   {
+//     const EncodersStandAside aside;   // any thread; scopes may overlap
+//     ... claim the name, copy the screen ...
+//   }                                   // the encoders go on
+// The encoders call StandAsideWhenAsked between their pieces of work (a deflate piece of
+// DEFLATE_DICTIONARY_SIZE bytes, a JPEG strip): it returns at once when no scope is open,
+// else when the last one closes, or after STAND_ASIDE_LONGEST at most, so that a copy that
+// never ends does not hold a file back for ever.
+constexpr std::chrono::milliseconds STAND_ASIDE_LONGEST{1000};
+
+class EncodersStandAside {
+ public:
+  EncodersStandAside();
+  ~EncodersStandAside();
+  EncodersStandAside(const EncodersStandAside&) = delete;
+  EncodersStandAside& operator=(const EncodersStandAside&) = delete;
+};
+
+void StandAsideWhenAsked();
 
 }  // namespace ekranix::imaging

@@ -462,6 +462,7 @@ void Fail(StripJob& job) {
 // Compresses strip index and marks it done; false when it failed (the job is failed then).
 bool MakeStrip(StripCoder* coder, StripJob& job, int index) {
   Strip& strip = job.strips[index];
+  StandAsideWhenAsked();
   if (!CompressStrip(coder, job, index, &strip)) {
     Fail(job);
     return false;

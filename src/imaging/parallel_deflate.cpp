@@ -125,6 +125,7 @@ bool CompressBlock(const Shared& shared, std::size_t index, unsigned char* stagi
     z->next_in = staging;
     z->avail_in = static_cast<uInt>(length);
     const int flush = offset < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    StandAsideWhenAsked();
     const int status = deflate(z, flush);
     // Everything must go in and, at the end, come out within the room given.
     fine = z->avail_in == 0 && z->avail_out > 0 &&

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -146,6 +147,37 @@ TEST(HelperThreads, AreStartedOnceAndKept) {
     EXPECT_TRUE(CameIn(visits, 5));
   }
   EXPECT_EQ(StartedHelperThreads(), started);
+}
+
+// The encoders' look between their pieces: with scopes open it waits until the last of them
+// closes, or by itself after STAND_ASIDE_LONGEST; the count of open scopes goes back to 0.
+TEST(HelperThreads, EncodersStandAsideUntilTheLastScopeCloses) {
+  using Clock = std::chrono::steady_clock;
+  std::optional<EncodersStandAside> first, second;
+  first.emplace();
+  second.emplace();
+  EXPECT_EQ(StandAsideScopesOpen(), 2);
+  std::atomic<bool> back{false};
+  const Clock::time_point start = Clock::now();
+  std::thread encoder([&] {
+    StandAsideWhenAsked();
+    back = true;
+  });
+  // Back before its bound, with a scope still open, is the fault; after it tells nothing.
+  const auto back_early = [&] { return back.load() && Clock::now() - start < STAND_ASIDE_LONGEST; };
+  std::this_thread::sleep_for(STAND_ASIDE_LONGEST / 4);
+  EXPECT_FALSE(back_early()) << "back with two scopes open";
+  first.reset();
+  std::this_thread::sleep_for(STAND_ASIDE_LONGEST / 4);
+  EXPECT_FALSE(back_early()) << "back with the second scope still open";
+  second.reset();
+  encoder.join();
+  EXPECT_EQ(StandAsideScopesOpen(), 0);
+
+  const EncodersStandAside never_closed;
+  const Clock::time_point waited = Clock::now();
+  StandAsideWhenAsked();
+  EXPECT_GE(Clock::now() - waited, STAND_ASIDE_LONGEST);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "imaging/jpeg_encoder.h"
 #include "imaging/png_encoder.h"
 #include "scratch_folder.h"
+#include "stand_aside_check.h"
 
 using namespace ekranix::imaging;
 using namespace ekranix::testing;
@@ -334,6 +335,19 @@ TEST(JpegEncoder, BytesDoNotDependOnTheNumberOfWorkers) {
     for (int workers : {2, 3, 7, 16, StripsOf(size.first, size.second) + 5})
       EXPECT_TRUE(Stream(picture, 85, workers) == one) << workers << " workers";
   }
+}
+
+// A press copying the screen has the processors: no strip is begun meanwhile, and the file
+// is the same afterwards.
+TEST(JpegEncoder, StripsStandAsideWhileAPressCopiesTheScreen) {
+  const Picture picture = Busy(640, 12 * JpegStripRows(640));
+  const Bytes before = Stream(picture, 85, 4);
+  ASSERT_FALSE(before.empty());
+  Bytes during;
+  const StandAsideSeen seen = RunWhileStandingAside([&] { during = Stream(picture, 85, 4); });
+  EXPECT_FALSE(seen.endedWhileAside);
+  ASSERT_TRUE(seen.ended);
+  EXPECT_TRUE(during == before);
 }
 
 TEST(JpegEncoder, StripsRunOnTheHelperThreadsOfThePngCompression) {

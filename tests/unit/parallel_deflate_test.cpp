@@ -16,6 +16,7 @@
 
 #include "imaging/parallel_deflate.h"
 #include "imaging/helper_threads_testing.h"
+#include "stand_aside_check.h"
 
 using namespace ekranix::imaging;
 
@@ -145,6 +146,22 @@ TEST(ParallelDeflate, BytesDoNotDependOnTheNumberOfWorkers) {
 
 // The helpers are started once and kept: later calls, from any thread and several at once,
 // use the same ones, and each call's stream is whole.
+// A press copying the screen has the processors: no worker goes on meanwhile, and the
+// stream is the same afterwards.
+TEST(ParallelDeflate, WorkersStandAsideWhileAPressCopiesTheScreen) {
+  const Bytes input = MakeInput(4 * kBlock + 12345, 9);
+  Sink before;
+  ASSERT_EQ(Compress(input, 4, &before), 1);
+  Sink during;
+  int result = 0;
+  const ekranix::testing::StandAsideSeen seen =
+      ekranix::testing::RunWhileStandingAside([&] { result = Compress(input, 4, &during); });
+  EXPECT_FALSE(seen.endedWhileAside);
+  ASSERT_TRUE(seen.ended);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(during.stream == before.stream);
+}
+
 TEST(ParallelDeflate, HelpersAreStartedOnceAndSharedByLaterCalls) {
   const Bytes input = MakeInput(9 * kBlock + 5, 4);
   Sink reference;

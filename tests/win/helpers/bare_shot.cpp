@@ -1,9 +1,10 @@
 // bare_shot FORMAT FOLDER [VK]: the benchmark's yardstick. Takes a whole-screen shot on each
-// press of the key VK (default 44, PrintScreen) the way Ekranix.exe does (a display device context, a compatible bitmap,
-// BitBlt, GetDIBits to 24-bit bottom-up rows) and writes FOLDER\HH_MM_SS.EXT with the same
-// library calls and settings (BMP by hand; libjpeg quality 85, the default setting; libpng filter none, level 9),
-// with none of the program's layers in between. FORMAT is bmp, jpeg or png. Ends on WM_CLOSE
-// to its hidden window of class EkranixBareShot.
+// press of the key VK (default 44, PrintScreen) the way Ekranix.exe does (a display device
+// context, BitBlt straight into a 24-bit bottom-up DIB section, here a new one at every
+// press) and writes FOLDER\HH_MM_SS.EXT with the same library calls and settings (BMP by
+// hand; libjpeg quality 85, the default setting; libpng filter none, level 9), with none of
+// the program's layers in between. FORMAT is bmp, jpeg or png. Ends on WM_CLOSE to its
+// hidden window of class EkranixBareShot.
 #include <windows.h>
 
 #include <share.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -86,37 +86,36 @@ void Shoot() {
   const std::wstring path = folder + L"\\" + stamp + extension;
 
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-  HDC memory = CreateCompatibleDC(display);
-  HBITMAP bitmap = CreateCompatibleBitmap(display, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, display, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteDC(display);
-
   const int stride = (3 * width + 3) & ~3;
-  std::vector<unsigned char> rows(static_cast<size_t>(stride) * (height + 1));
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biHeight = height;  // bottom-up
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
-  HDC dc = CreateCompatibleDC(nullptr);
-  GetDIBits(dc, bitmap, 0, height, rows.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
+  HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  HDC memory = CreateCompatibleDC(display);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(display, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, section);
+  const bool copied = section && bits && BitBlt(memory, 0, 0, width, height, display, 0, 0, SRCCOPY);
+  GdiFlush();
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteDC(display);
+  const auto* rows = static_cast<const unsigned char*>(bits);
 
-  std::FILE* file = _wfsopen(path.c_str(), L"wb", _SH_DENYWR);
-  if (!file) return;
-  if (format == L"jpeg")
-    WriteJpeg(file, rows.data(), width, height, stride);
-  else if (format == L"png")
-    WritePng(file, rows.data(), width, height, stride);
-  else
-    WriteBmp(file, rows.data(), width, height, stride);
-  std::fclose(file);
+  std::FILE* file = copied ? _wfsopen(path.c_str(), L"wb", _SH_DENYWR) : nullptr;
+  if (file) {
+    if (format == L"jpeg")
+      WriteJpeg(file, rows, width, height, stride);
+    else if (format == L"png")
+      WritePng(file, rows, width, height, stride);
+    else
+      WriteBmp(file, rows, width, height, stride);
+    std::fclose(file);
+  }
+  if (section) DeleteObject(section);
 }
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
