@@ -19,10 +19,15 @@
 #                    registered path;
 #   clipboard copy   whole-screen BMP shots with the clipboard box ticked and unticked.
 # Then, for the program: the time from the press until it has claimed the name and until it
-# has copied the screen (bare program: until its file appeared, just after its copy), also
-# while a PNG of the whole screen is being written; the PNG files of a photo-like screen
-# beside import's; a burst of ten presses 100 ms apart; its resident memory at idle and its
-# peak during one whole-screen PNG shot, during the burst and during one JPEG shot.
+# has copied the screen, against the bare program's press to its copy (its file appears
+# just after it: the grab alone), also for a press while a PNG of the whole screen is being
+# written (in the PNG rounds); the PNG files of a photo-like screen beside import's; a burst
+# of ten presses 100 ms apart; its resident memory at idle and its peak during one
+# whole-screen PNG shot, during the burst and during one JPEG shot.
+# The goals are judged on the rounds: each round's ratio of the program to the fastest peer
+# (the one fastest over all rounds), and each round's difference of the press to the copy
+# from the bare program's, then their median, so that a slow spell of the machine falls on
+# both sides of a comparison; the ratio of the medians is printed beside.
 # The files go to a memory file system when there is one. Medians of SHOTS (default 21)
 # shots each. Runs inside a Wine session: scripts/bench starts one through wine-run.
 set -uo pipefail
@@ -68,7 +73,8 @@ time_shots() {
 bare_folder="$scratch/bare"
 mkdir -p "$bare_folder"
 declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio hooked_ms
-declare -A scrot_ms maim_ms scrot_bytes maim_bytes claim_ms grab_ms bare_grab_ms
+declare -A scrot_ms maim_ms scrot_bytes maim_bytes claim_ms grab_ms bare_grab_ms copy_gap_ms peer_ratio fastest_peer
+during_grabs=() during_gaps=()
 # peer_shot NAME COMMAND...: runs a peer's command, prints its milliseconds; fails when it fails.
 peer_shot() {
   local start end
@@ -93,7 +99,7 @@ for index in 0 1 2; do
     PNG) target="$shots/import.png" options=() scrot_args=("$shots/scrot.png") maim_args=(-f png "$shots/maim.png") ;;
   esac
   program_times=() program_sizes=() bare_times=() import_times=() ratios=() scrot_times=() maim_times=()
-  claims=() grabs=() bare_grabs=()
+  claims=() grabs=() bare_grabs=() copy_gaps=() during_gaps=()
   for round in $(seq "$shots_count"); do
     if ((round % 2)); then
       line=$(time_shot "$shots" "$VK_SNAPSHOT")
@@ -111,6 +117,15 @@ for index in 0 1 2; do
     read -r _ _ _ bare_seen _ <<<"$bare_line"
     [ "${bare_seen:--}" != - ] && bare_grabs+=("$bare_seen")
     bare_times+=("${bare_line%% *}")
+    rm -f "$shots"/*
+    if [ "$format" = PNG ]; then
+      # A press while the first shot's PNG is being written: its press to its copy.
+      during_line=$(helper shotbench --during-write "$folder" 1 "$VK_SNAPSHOT") || fail "a shot timed out: $during_line"
+      read -r _ _ _ _ during_grab <<<"$during_line"
+      [ "${during_grab:--}" != - ] && during_grabs+=("$during_grab") &&
+        during_gaps+=("$(awk -v a="$during_grab" -v b="$bare_seen" 'BEGIN { printf "%.1f", a - b }')")
+    fi
+    [ "${grab:--}" != - ] && copy_gaps+=("$(awk -v a="$grab" -v b="$bare_seen" 'BEGIN { printf "%.1f", a - b }')")
     ratios+=("$(awk -v a="${program_times[-1]}" -v b="${bare_line%% *}" 'BEGIN { printf "%.3f", b ? a / b : 0 }')")
     rm -f "$shots"/*
     sleep 0.5
@@ -141,6 +156,15 @@ for index in 0 1 2; do
   bare_ms[$format]=$(printf '%s\n' "${bare_times[@]}" | median)
   import_ms[$format]=$(printf '%s\n' "${import_times[@]}" | median)
   round_ratio[$format]=$(printf '%s\n' "${ratios[@]}" | median %.2f)
+  copy_gap_ms[$format]=$(printf '%s\n' "${copy_gaps[@]}" | median %.1f)
+  # The fastest peer over all rounds, and the program against it round by round.
+  fastest=import fastest_times=("${import_times[@]}")
+  if [ "${scrot_ms[$format]}" -lt "${import_ms[$format]}" ]; then fastest=scrot fastest_times=("${scrot_times[@]}"); fi
+  if [ "${maim_ms[$format]}" -lt "$(printf '%s\n' "${fastest_times[@]}" | median)" ]; then fastest=maim fastest_times=("${maim_times[@]}"); fi
+  fastest_peer[$format]=$fastest
+  peer_ratio[$format]=$(for i in "${!program_times[@]}"; do
+    awk -v a="${program_times[i]}" -v b="${fastest_times[i]}" 'BEGIN { if (b) printf "%.3f\n", a / b }'
+  done | median %.2f)
   driver post class:EkranixBareShot WM_CLOSE 0 0 --wait-exit 5000 >/dev/null
   wait "$bare" 2>/dev/null
   program_exit
@@ -158,8 +182,8 @@ done
 echo
 echo "Screenshot from the key press to the complete file, $width x $height x 24, median of $shots_count (ms):"
 echo
-echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | scrot | maim | Ekranix / fastest peer | Ekranix.exe, hooked | hooked / registered |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| format | Ekranix.exe | bare program | Ekranix / bare | median of the rounds' ratios | import -window root | scrot | maim | Ekranix / fastest peer | the rounds' ratios to it (median) | Ekranix.exe, hooked | hooked / registered |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 declare -A fastest_ratio
 for format in "${formats[@]}"; do
   ratio=$(awk -v a="${program_ms[$format]}" -v b="${bare_ms[$format]}" 'BEGIN { printf "%.2f", b ? a / b : 0 }')
@@ -168,9 +192,9 @@ for format in "${formats[@]}"; do
     -v m="${maim_ms[$format]}" 'BEGIN { f = i; if (s < f) f = s; if (m < f) f = m; printf "%.2f", f ? a / f : 0 }')
   label=$format
   [ "$format" = JPEG ] && label="JPEG (85; peers 80)"
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" \
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s (%s) | %s | %s |\n' "$label" "${program_ms[$format]}" "${bare_ms[$format]}" \
     "$ratio" "${round_ratio[$format]}" "${import_ms[$format]}" "${scrot_ms[$format]}" "${maim_ms[$format]}" \
-    "${fastest_ratio[$format]}" "${hooked_ms[$format]}" "$hooked_ratio"
+    "${fastest_ratio[$format]}" "${peer_ratio[$format]}" "${fastest_peer[$format]}" "${hooked_ms[$format]}" "$hooked_ratio"
 done
 echo
 echo "Files (bytes), the same screen:"
@@ -181,23 +205,31 @@ for format in "${formats[@]}"; do
   printf '| %s | %s | %s | %s | %s |\n' "$format" "${program_bytes[$format]}" "${import_bytes[$format]}" \
     "${scrot_bytes[$format]}" "${maim_bytes[$format]}"
 done
+during_grab_ms=$(printf '%s\n' "${during_grabs[@]}" | median %.1f)
+during_gap_ms=$(printf '%s\n' "${during_gaps[@]}" | median %.1f)
 echo
 echo "From the press (median, ms): Ekranix.exe has claimed the name / has copied the screen; the bare"
-echo "program's file appeared (just after its copy of the screen, the same press's road):"
+echo "program's file appeared (just after its copy of the screen into a new section, the same"
+echo "press's road: the grab alone); the difference of the copies, round by round (median):"
 echo
-echo "| format | name claimed | screen copied | bare program, copied | copied, Ekranix - bare |"
-echo "|---|---:|---:|---:|---:|"
+echo "| format | name claimed | screen copied | bare program, copied | copied, Ekranix - bare | the rounds' differences |"
+echo "|---|---:|---:|---:|---:|---:|"
 for format in "${formats[@]}"; do
-  printf '| %s | %s | %s | %s | %s |\n' "$format" "${claim_ms[$format]}" "${grab_ms[$format]}" "${bare_grab_ms[$format]}" \
-    "$(awk -v a="${grab_ms[$format]}" -v b="${bare_grab_ms[$format]}" 'BEGIN { printf "%.1f", a - b }')"
+  printf '| %s | %s | %s | %s | %s | %s |\n' "$format" "${claim_ms[$format]}" "${grab_ms[$format]}" "${bare_grab_ms[$format]}" \
+    "$(awk -v a="${grab_ms[$format]}" -v b="${bare_grab_ms[$format]}" 'BEGIN { printf "%.1f", a - b }')" "${copy_gap_ms[$format]}"
 done
+printf '| PNG, pressed while a PNG of the whole screen is being written | - | %s | %s | %s | %s |\n' "$during_grab_ms" \
+  "${bare_grab_ms[PNG]}" "$(awk -v a="$during_grab_ms" -v b="${bare_grab_ms[PNG]}" 'BEGIN { printf "%.1f", a - b }')" "$during_gap_ms"
 
 within() { awk -v r="$1" -v goal="$2" 'BEGIN { print (r <= goal ? "met" : "NOT met") }'; }
+png_file_ratio=$(awk -v a="${program_bytes[PNG]}" -v b="${import_bytes[PNG]}" 'BEGIN { printf "%.3f", a / b }')
 echo
-echo "Goals: BMP ${fastest_ratio[BMP]} and JPEG ${fastest_ratio[JPEG]} x the fastest peer (at most 0.8: $(within "${fastest_ratio[BMP]}" 0.8), $(within "${fastest_ratio[JPEG]}" 0.8));" \
-  "PNG ${fastest_ratio[PNG]} x (at most 0.5: $(within "${fastest_ratio[PNG]}" 0.5)); PNG file $(awk -v a="${program_bytes[PNG]}" -v b="${import_bytes[PNG]}" 'BEGIN { printf "%.3f", a / b }') x import's (at most 1: $(within "$(awk -v a="${program_bytes[PNG]}" -v b="${import_bytes[PNG]}" 'BEGIN { print a / b }')" 1))"
-copy_gap=$(awk -v a="${grab_ms[BMP]}" -v b="${bare_grab_ms[BMP]}" 'BEGIN { printf "%.1f", a - b }')
-echo "Press to copy: ${grab_ms[BMP]} ms against the bare program's ${bare_grab_ms[BMP]} ms (BMP rounds): $copy_gap ms more (goal: at most 5: $(within "$copy_gap" 5))"
+echo "Goals (the rounds' medians): BMP ${peer_ratio[BMP]} and JPEG ${peer_ratio[JPEG]} x the fastest peer (at most 0.8:" \
+  "$(within "${peer_ratio[BMP]}" 0.8), $(within "${peer_ratio[JPEG]}" 0.8)); PNG ${peer_ratio[PNG]} x (at most 0.5:" \
+  "$(within "${peer_ratio[PNG]}" 0.5)); PNG file $png_file_ratio x import's (at most 1: $(within "$png_file_ratio" 1))"
+echo "Press to copy, beyond the grab alone (the rounds' medians): ${copy_gap_ms[BMP]} ms in the BMP rounds," \
+  "${copy_gap_ms[PNG]} ms in the PNG rounds, $during_gap_ms ms while a PNG of the whole screen is being written" \
+  "(goal: at most 5: $(within "${copy_gap_ms[BMP]}" 5), $(within "${copy_gap_ms[PNG]}" 5), $(within "$during_gap_ms" 5))"
 
 # The PNG of a photo-like screen (the fractal over all of it): the program's file and import's.
 "$CONVERT" -size "${width}x$height" -seed 3 plasma:fractal -blur 0x1 -depth 8 "$scratch/photo.png" || fail "cannot make the photo"
@@ -268,10 +300,6 @@ first_idle=$idle_kb first_peak=$peak_kb
 shots_count=10 time_shots >/dev/null
 sleep 1
 peak_of_one_shot
-# Press to copy while a PNG of the whole screen is being written (the second of two presses).
-during=$(helper shotbench --during-write "$folder" "$shots_count" "$VK_SNAPSHOT") || fail "a shot timed out: $during"
-during_grab=$(awk '{ print $5 }' <<<"$during" | grep -v '^-$' | median %.1f)
-during_claim=$(awk '{ print $4 }' <<<"$during" | grep -v '^-$' | median %.1f)
 # The burst: ten presses 100 ms apart, PNG; its peak above idle.
 sleep 1
 burst_idle=$(rss VmRSS)
@@ -311,4 +339,3 @@ echo "The burst: at most four pictures wait or are written while a fifth press h
 echo "five pictures and one shot's compression, $bound_kb KiB: $(within "$((burst_peak - burst_idle))" "$bound_kb")."
 echo "Whole-screen JPEG shot (85), resident above idle: $((jpeg_first_peak - jpeg_first_idle)) KiB on the first after the start (idle $jpeg_first_idle KiB), $((jpeg_peak - jpeg_idle)) KiB after eleven (idle $jpeg_idle KiB)$([ "$screen" = 1920x1080 ] && echo "; goal at 1920 x 1080: 22528 KiB: $(within "$((jpeg_first_peak - jpeg_first_idle))" 22528), $(within "$((jpeg_peak - jpeg_idle))" 22528)")."
 echo "Burst of ten presses 100 ms apart (PNG): pressed in, last file complete: $burst ms."
-echo "Press to copy while a PNG of the whole screen is being written: name claimed $during_claim ms, screen copied $during_grab ms (median of $shots_count)."

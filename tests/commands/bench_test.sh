@@ -3,7 +3,8 @@
 # short mode (scripts/bench BUILD with BENCH_SHORT=1). No time is judged: its numbers are
 # not measurements. What must be there: each program's heading and table, the encoder
 # ratios, the tray menu's styles, the PNG workers, the screenshot table with a row and a
-# number of milliseconds for each format, and the memory table.
+# number of milliseconds for each format, the press during a PNG write, the goals' lines
+# with their figures, and the memory table.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:?usage: bench_test.sh BUILD}")
@@ -31,6 +32,9 @@ expected=(
   "screenshot JPEG row|^\| JPEG [^|]*\| [0-9]+ \| [0-9]+ \|"
   "screenshot PNG row|^\| PNG [^|]*\| [0-9]+ \| [0-9]+ \|"
   "memory table|^\| first after the start \| [0-9]+ \| [0-9]+ \| -?[0-9]+ \|$"
+  "press during a PNG write|^\| PNG, pressed while a PNG of the whole screen is being written \| - \| [0-9.]+ \| [0-9.]+ \|"
+  "speed goals|^Goals \(the rounds' medians\): BMP [0-9.]+ and JPEG [0-9.]+ x the fastest peer .*PNG [0-9.]+ x"
+  "press goals|^Press to copy, beyond the grab alone \(the rounds' medians\): -?[0-9.]+ ms in the BMP rounds, -?[0-9.]+ ms in the PNG rounds, -?[0-9.]+ ms while"
 )
 for line in "${expected[@]}"; do
   IFS='|' read -r what pattern <<<"$line"
