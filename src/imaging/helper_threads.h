@@ -57,8 +57,8 @@ class HelperCall {
 //     const EncodersStandAside aside;   // any thread; scopes may overlap
 //     ... claim the name, copy the screen ...
 //   }                                   // the encoders go on
-// The encoders call StandAsideWhenAsked between their pieces of work (a deflate piece of
-// DEFLATE_DICTIONARY_SIZE bytes, a JPEG strip): it returns at once when no scope is open,
+// The encoders call StandAsideWhenAsked between their pieces of work (8 KiB of deflate input,
+// a JPEG strip; about a millisecond each): it returns at once when no scope is open,
 // else when the last one closes, or after STAND_ASIDE_LONGEST at most, so that a copy that
 // never ends does not hold a file back for ever.
 constexpr std::chrono::milliseconds STAND_ASIDE_LONGEST{1000};

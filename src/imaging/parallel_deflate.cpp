@@ -24,6 +24,8 @@ constexpr int kMemoryLevel = 9;
 // Filtered PNG rows are small numbers close to random: matches of up to 5 bytes cost more
 // than the literals they replace (about 8 % smaller than the default strategy on a screen).
 constexpr int kStrategy = Z_FILTERED;
+// At level 9 a worker takes about a millisecond for this much of a screen's rows.
+constexpr std::size_t kStandAsidePiece = 8 * 1024;
 constexpr unsigned char kHeader[2] = {0x78, 0xDA};  // deflate, 32 KiB window, FLEVEL 3
 
 void* HeapAllocate(void*, std::size_t size) {
@@ -122,14 +124,20 @@ bool CompressBlock(const Shared& shared, std::size_t index, unsigned char* stagi
     if (length) job.read(job.readContext, offset, length, staging);
     adler = adler32(adler, staging, static_cast<uInt>(length));
     offset += length;
-    z->next_in = staging;
-    z->avail_in = static_cast<uInt>(length);
-    const int flush = offset < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-    StandAsideWhenAsked();
-    const int status = deflate(z, flush);
-    // Everything must go in and, at the end, come out within the room given.
-    fine = z->avail_in == 0 && z->avail_out > 0 &&
-           (flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK);
+    // In pieces of kStandAsidePiece, so that a press that copies the screen does not wait
+    // long for this worker to stand aside; zlib's bytes do not depend on how its input comes.
+    std::size_t fed = 0;
+    do {  // once at least, for the empty input's final block
+      const std::size_t piece = std::min(kStandAsidePiece, length - fed);
+      z->next_in = staging + fed;
+      z->avail_in = static_cast<uInt>(piece);
+      fed += piece;
+      const int flush = offset < end || fed < length ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+      StandAsideWhenAsked();
+      const int status = deflate(z, flush);
+      // Everything must go in and, at the end, come out within the room given.
+      fine = z->avail_in == 0 && z->avail_out > 0 && (flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK);
+    } while (fine && fed < length);
   } while (fine && offset < end);
   if (!fine) {
     shared.allocator->release(shared.allocator->context, out);
