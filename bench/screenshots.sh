@@ -74,7 +74,6 @@ bare_folder="$scratch/bare"
 mkdir -p "$bare_folder"
 declare -A program_ms bare_ms import_ms program_bytes import_bytes round_ratio hooked_ms
 declare -A scrot_ms maim_ms scrot_bytes maim_bytes claim_ms grab_ms bare_grab_ms copy_gap_ms peer_ratio fastest_peer
-during_grabs=() during_gaps=()
 # peer_shot NAME COMMAND...: runs a peer's command, prints its milliseconds; fails when it fails.
 peer_shot() {
   local start end
@@ -99,7 +98,7 @@ for index in 0 1 2; do
     PNG) target="$shots/import.png" options=() scrot_args=("$shots/scrot.png") maim_args=(-f png "$shots/maim.png") ;;
   esac
   program_times=() program_sizes=() bare_times=() import_times=() ratios=() scrot_times=() maim_times=()
-  claims=() grabs=() bare_grabs=() copy_gaps=() during_gaps=()
+  claims=() grabs=() bare_grabs=() copy_gaps=() during_grabs=() during_gaps=()
   for round in $(seq "$shots_count"); do
     if ((round % 2)); then
       line=$(time_shot "$shots" "$VK_SNAPSHOT")
@@ -157,10 +156,14 @@ for index in 0 1 2; do
   import_ms[$format]=$(printf '%s\n' "${import_times[@]}" | median)
   round_ratio[$format]=$(printf '%s\n' "${ratios[@]}" | median %.2f)
   copy_gap_ms[$format]=$(printf '%s\n' "${copy_gaps[@]}" | median %.1f)
+  if [ "$format" = PNG ]; then
+    during_grab_ms=$(printf '%s\n' "${during_grabs[@]}" | median %.1f)
+    during_gap_ms=$(printf '%s\n' "${during_gaps[@]}" | median %.1f)
+  fi
   # The fastest peer over all rounds, and the program against it round by round.
-  fastest=import fastest_times=("${import_times[@]}")
-  if [ "${scrot_ms[$format]}" -lt "${import_ms[$format]}" ]; then fastest=scrot fastest_times=("${scrot_times[@]}"); fi
-  if [ "${maim_ms[$format]}" -lt "$(printf '%s\n' "${fastest_times[@]}" | median)" ]; then fastest=maim fastest_times=("${maim_times[@]}"); fi
+  fastest=import fastest_ms=${import_ms[$format]} fastest_times=("${import_times[@]}")
+  if [ "${scrot_ms[$format]}" -lt "$fastest_ms" ]; then fastest=scrot fastest_ms=${scrot_ms[$format]} fastest_times=("${scrot_times[@]}"); fi
+  if [ "${maim_ms[$format]}" -lt "$fastest_ms" ]; then fastest=maim fastest_times=("${maim_times[@]}"); fi
   fastest_peer[$format]=$fastest
   peer_ratio[$format]=$(for i in "${!program_times[@]}"; do
     awk -v a="${program_times[i]}" -v b="${fastest_times[i]}" 'BEGIN { if (b) printf "%.3f\n", a / b }'
@@ -205,8 +208,6 @@ for format in "${formats[@]}"; do
   printf '| %s | %s | %s | %s | %s |\n' "$format" "${program_bytes[$format]}" "${import_bytes[$format]}" \
     "${scrot_bytes[$format]}" "${maim_bytes[$format]}"
 done
-during_grab_ms=$(printf '%s\n' "${during_grabs[@]}" | median %.1f)
-during_gap_ms=$(printf '%s\n' "${during_gaps[@]}" | median %.1f)
 echo
 echo "From the press (median, ms): Ekranix.exe has claimed the name / has copied the screen; the bare"
 echo "program's file appeared (just after its copy of the screen into a new section, the same"
