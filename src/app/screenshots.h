@@ -38,7 +38,8 @@ void RemoveUnfinishedShots();
 // The last screen copy, of either command: a bottom-up 24-bit DIB section (HBITMAP) of
 // width x (height + 1), laid out as the writers' rows with the spare row last in memory
 // (its top row), and the picture's size; bitmap 0 when there is none. Each grab lets the
-// one before go (it is deleted when the writer is done with it), a failed grab included.
+// one before go, a failed grab included: it is deleted when the writer is done with it, or,
+// when the writer still has it, kept as the one spare section for a later grab of its size.
 struct ScreenGrab {
   std::intptr_t bitmap;
   int width;
@@ -47,8 +48,10 @@ struct ScreenGrab {
 ScreenGrab LastGrab();
 
 // Copies width x height screen pixels from (x, y), with ScreenCopyOperation, straight into
-// a new section as above, which becomes LastGrab.
-// Returns the bitmap, 0 when nothing could be copied (an empty rectangle included).
+// a section as above, which becomes LastGrab: the last grab's or the spare one when nobody
+// else holds it and it has the size, else a new one.
+// Returns the bitmap, 0 when nothing could be copied (an empty rectangle included, which
+// also lets the spare section go).
 std::intptr_t GrabScreenRect(int x, int y, int width, int height);
 // The primary screen from its top-left corner, SM_CXSCREEN x SM_CYSCREEN.
 std::intptr_t GrabWholeScreen();

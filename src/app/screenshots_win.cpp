@@ -26,9 +26,13 @@ namespace ekranix::app {
 namespace {
 
 // The last grab's picture, kept until the next grab; the writer shares it while it writes
-// the shot, so keeping it costs no copy.
+// the shot, so keeping it costs no copy. A press while the writer still has the last grab
+// keeps that one as the spare: once written, its section takes a later press's copy, which
+// then goes into pages that are in memory already, as a press's copy does when no file is
+// being written.
 struct ScreenshotState {
   SharedShotPicture lastGrab;
+  SharedShotPicture spareGrab;
 };
 ScreenshotState state;
 
@@ -163,31 +167,52 @@ SharedShotPicture NewPicture(HDC display, int width, int height) {
   return SharedShotPicture(picture, DeletePicture);
 }
 
-// The last grab's section when a grab of the same size may go into it: nobody else holds
-// it any more (the writer has written it, the clipboard keeps a copy of its own). Its pages
-// are in memory already, which makes the copy a quarter faster than into a new section.
-SharedShotPicture ReusablePicture(SharedShotPicture* last, int width, int height) {
-  if (!*last || last->use_count() != 1 || (*last)->width != width || (*last)->height != height) return nullptr;
+bool HasSize(const SharedShotPicture& picture, int width, int height) {
+  return picture && picture->width == width && picture->height == height;
+}
+
+// A kept section when a grab of the same size may go into it: nobody else holds it any
+// more (the writer has written it, the clipboard keeps a copy of its own). Its pages are in
+// memory already, which makes the copy a quarter faster than into a new section.
+SharedShotPicture ReusablePicture(SharedShotPicture* kept, int width, int height) {
+  if (!HasSize(*kept, width, height) || kept->use_count() != 1) return nullptr;
   std::atomic_thread_fence(std::memory_order_acquire);  // the writer's reads of it are over
-  return std::move(*last);
+  return std::move(*kept);
+}
+
+// The section a grab of width x height goes into: the last grab's or the spare's when one
+// is free, else a new one. The last grab is given up; while the writer still has it, it
+// becomes the spare in place of one that could not take this grab. Nothing to copy lets
+// both go.
+SharedShotPicture PictureForGrab(HDC display, int width, int height) {
+  if (width <= 0 || height <= 0) {
+    state.lastGrab.reset();
+    state.spareGrab.reset();
+    return nullptr;
+  }
+  SharedShotPicture picture = ReusablePicture(&state.lastGrab, width, height);
+  if (!picture) picture = ReusablePicture(&state.spareGrab, width, height);
+  if (state.lastGrab && state.lastGrab.use_count() > 1 && !HasSize(state.spareGrab, width, height))
+    state.spareGrab = std::move(state.lastGrab);
+  state.lastGrab.reset();
+  return picture ? picture : NewPicture(display, width, height);
 }
 
 // A copy of the screen's rectangle straight into the rows the writers take: a bottom-up
 // 24-bit DIB section one row taller than the picture, the screen blitted below its top
-// row, which is last in memory and so the spare row after the picture's rows. `last`, the
-// previous grab, is given up; its section is used again when it can be.
-SharedShotPicture GrabPicture(SharedShotPicture* last, int x, int y, int width, int height) {
-  SharedShotPicture picture = ReusablePicture(last, width, height);
-  last->reset();
-  if (width <= 0 || height <= 0) return nullptr;
+// row, which is last in memory and so the spare row after the picture's rows. The last
+// grab is given up (PictureForGrab).
+SharedShotPicture GrabPicture(int x, int y, int width, int height) {
   const PhysicalPixelsScope physical_pixels;
   const DWORD operation = ScreenCopyOperation(GetSystemMetrics(SM_REMOTESESSION) != 0);
   runtime::ScopedCreatedDC display(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-  if (!display) return nullptr;
+  if (!display) {
+    state.lastGrab.reset();
+    return nullptr;
+  }
   runtime::ScopedCreatedDC memory(CreateCompatibleDC(display.Get()));
-  if (!memory) return nullptr;
-  if (!picture) picture = NewPicture(display.Get(), width, height);
-  if (!picture) return nullptr;
+  SharedShotPicture picture = PictureForGrab(display.Get(), width, height);
+  if (!memory || !picture) return nullptr;
   {
     runtime::ScopedSelection selection(memory.Get(), reinterpret_cast<HBITMAP>(picture->bitmap));
     // A copy that failed (the desktop switched away, for one) is no picture of the screen.
@@ -296,7 +321,7 @@ ScreenGrab LastGrab() {
 
 std::intptr_t GrabScreenRect(int x, int y, int width, int height) {
   // A failed grab leaves no old picture to be saved.
-  state.lastGrab = GrabPicture(&state.lastGrab, x, y, width, height);
+  state.lastGrab = GrabPicture(x, y, width, height);
   return LastGrab().bitmap;
 }
 

@@ -17,6 +17,7 @@
 #include "app/shot_names.h"
 #include "app/shot_writer.h"
 #include "embedded_icons.h"
+#include "imaging/helper_threads.h"
 #include "imaging/image_objects.h"
 #include "imaging/image_saving.h"
 #include "imaging/image_saving_testing.h"
@@ -746,6 +747,83 @@ TEST_F(ScreenshotCommandsTest, ShootActiveWindow_SavesTheForegroundWindowInTheCh
     else
       EXPECT_EQ(LargestChannelDifference(read, shown.picture()), 0);
   }
+}
+
+
+// A PNG of noise for the writer to work at while the presses come: with the encoders held
+// standing aside by the test, it is not done until the test lets them go.
+ShotOrder SlowPngOrder(const std::wstring& path) {
+  constexpr int kSlowWidth = 1600, kSlowHeight = 1200;
+  static const std::vector<unsigned char> noise = [] {
+    std::vector<unsigned char> rows(static_cast<std::size_t>(imaging::ImageRowStride(kSlowWidth)) *
+                                    (kSlowHeight + imaging::ROW_BUFFER_SPARE_ROWS));
+    std::uint32_t state = 12345;
+    for (unsigned char& byte : rows) byte = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+    return rows;
+  }();
+  const SharedShotPicture picture(new ShotPicture{0, noise.data(), kSlowWidth, kSlowHeight},
+                                  [](const ShotPicture* held) { delete held; });
+  const HANDLE claimed = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(claimed, INVALID_HANDLE_VALUE);
+  return ShotOrder{picture, path, reinterpret_cast<std::intptr_t>(claimed), imaging::IMAGE_FORMAT_PNG, 85,
+                   [](const ShotOutcome&) {}};
+}
+
+// Presses while the writer still has the last grab: each keeps the last as the spare, and a
+// later press copies into it once it is written, as a press copies into the last grab when
+// nothing is being written. Every file still shows the screen at its own press.
+TEST_F(ScreenshotCommandsTest, APressWhileTheLastGrabIsWritten_KeepsItAsTheSpareForALaterPress) {
+  ShotFolder folder;
+  SetGadgets(GADGET_BMP, folder.text(), 85);
+  const auto exists = [](std::intptr_t bitmap) { return GetObjectType(reinterpret_cast<HGDIOBJ>(bitmap)) != 0; };
+  const std::uint32_t colours[] = {0xC03020, 0x20A040, 0x3050D0, 0xE0C010};
+  std::vector<std::intptr_t> grabs;
+  std::vector<std::wstring> names;
+  const auto shoot_showing = [&](std::uint32_t colour) {
+    const PictureWindow shown(MakePicture(kWidth, kHeight, [colour](int, int) { return colour; }), kLeft, kTop);
+    LetTheScreenSettle();
+    std::vector<std::wstring> before = folder.Files();
+    ShootWholeScreen();
+    grabs.push_back(LastGrab().bitmap);
+    for (const std::wstring& name : folder.Files())
+      if (name.size() > 4 && name.substr(name.size() - 4) == L".BMP" &&
+          std::find(before.begin(), before.end(), name) == before.end())
+        names.push_back(name);
+  };
+  // Two presses behind a file the writer is held at: both pictures wait with it.
+  const auto two_presses_behind_a_slow_file = [&](const wchar_t* slow_name, int first) {
+    const imaging::EncodersStandAside held;
+    HandShotOver(SlowPngOrder(folder.text() + slow_name));
+    shoot_showing(colours[first]);
+    shoot_showing(colours[first + 1]);
+    EXPECT_GE(ShotsInHand(), 3) << "the slow file and both presses are still waiting";
+  };
+  two_presses_behind_a_slow_file(L"slow 1.PNG", 0);
+  ASSERT_EQ(FinishShots(120000), 1);
+  ASSERT_EQ(grabs.size(), 2u);
+  EXPECT_NE(grabs[1], grabs[0]) << "the first grab was still with the writer";
+  EXPECT_TRUE(exists(grabs[0])) << "kept as the spare";
+
+  two_presses_behind_a_slow_file(L"slow 2.PNG", 2);
+  ASSERT_EQ(FinishShots(120000), 1);
+  ASSERT_EQ(grabs.size(), 4u);
+  EXPECT_EQ(grabs[2], grabs[1]) << "the last grab, written, takes the next press as before";
+  EXPECT_EQ(grabs[3], grabs[0]) << "the spare, written, takes the press while the writer has the last";
+
+  ASSERT_EQ(names.size(), 4u) << "each press claimed a name";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(runtime::TextFromWide(names[i]));
+    const Picture read = DecodeBmp(folder.Read(names[i]));
+    ASSERT_EQ(read.width, GetSystemMetrics(SM_CXSCREEN));
+    ASSERT_EQ(read.height, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(read.at(kLeft + kWidth / 2, kTop + kHeight / 2), colours[i]);
+  }
+  // At most the last grab and the spare are kept; a grab of nothing lets both go.
+  EXPECT_TRUE(exists(grabs[3]));
+  EXPECT_TRUE(exists(grabs[2]));
+  GrabScreenRect(0, 0, 0, 0);
+  EXPECT_FALSE(exists(grabs[3]));
+  EXPECT_FALSE(exists(grabs[2]));
 }
 
 }  // namespace
