@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "imaging/jpeg_encoder.h"
 #include "imaging/parallel_deflate.h"
 #include "services/background_thread.h"
+#include "services/thread_sync.h"
 
 namespace ekranix::app {
 
@@ -37,9 +37,9 @@ struct Finished {
 // What the main thread and the writer share, under lock. Made once and never freed: the
 // writer waits on it until the process ends.
 struct Shared {
-  std::mutex lock;
-  std::condition_variable work;  // an order came
-  std::condition_variable room;  // an order was written
+  runtime::ThreadLock lock;
+  runtime::ThreadCondition work;  // an order came
+  runtime::ThreadCondition room;  // an order was written
   std::deque<ShotOrder> orders;  // the front one is being written while `writing`
   std::deque<std::uint64_t> numbers;  // each order's number among the hand-overs
   std::uint64_t handedOver = 0;       // the number of the last order handed over
@@ -140,7 +140,7 @@ void RunWriter(void* context) {
   const int png_workers =
       imaging::DefaultDeflateWorkers(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
   imaging::StartHelperThreads(std::max(png_workers, imaging::DefaultJpegWorkers(width, height)) - 1);
-  std::unique_lock<std::mutex> hold(shared.lock);
+  std::unique_lock<runtime::ThreadLock> hold(shared.lock);
   for (;;) {
     shared.work.wait(hold, [&] { return !shared.orders.empty(); });
     ShotOrder& order = shared.orders.front();
@@ -168,7 +168,7 @@ void ReportFinished() {
   if (!state.shared) return;
   std::vector<Finished> finished;
   {
-    std::lock_guard<std::mutex> hold(state.shared->lock);
+    std::lock_guard<runtime::ThreadLock> hold(state.shared->lock);
     finished.swap(state.shared->finished);
   }
   for (const Finished& done : finished)
@@ -217,7 +217,7 @@ void HandShotOver(ShotOrder order) {
       return;
     }
     // Told through the window like the writer's outcomes, after MarkLastShotCopied.
-    std::lock_guard<std::mutex> hold(state.shared->lock);
+    std::lock_guard<runtime::ThreadLock> hold(state.shared->lock);
     state.shared->finished.push_back({outcome, order.report, ++state.shared->handedOver});
     PostMessageW(state.shared->window, kOutcomeMessage, 0, 0);
     return;
@@ -225,7 +225,7 @@ void HandShotOver(ShotOrder order) {
   Shared& shared = *state.shared;
   const std::uint64_t bytes = BytesOf(order);
   {
-    std::unique_lock<std::mutex> hold(shared.lock);
+    std::unique_lock<runtime::ThreadLock> hold(shared.lock);
     shared.room.wait(hold, [&] { return ShotQueueTakes(shared.held, shared.heldBytes, bytes); });
     ++shared.held;
     shared.heldBytes += bytes;
@@ -238,7 +238,7 @@ void HandShotOver(ShotOrder order) {
 void MarkLastShotCopied() {
   if (!state.shared) return;
   Shared& shared = *state.shared;
-  std::lock_guard<std::mutex> hold(shared.lock);
+  std::lock_guard<runtime::ThreadLock> hold(shared.lock);
   if (!shared.numbers.empty() && shared.numbers.back() == shared.handedOver) {
     shared.orders.back().copied = true;
     return;
@@ -252,7 +252,7 @@ int FinishShots(int timeout_ms) {
   if (!state.shared) return 1;
   bool done = false;
   {
-    std::unique_lock<std::mutex> hold(state.shared->lock);
+    std::unique_lock<runtime::ThreadLock> hold(state.shared->lock);
     done = state.shared->room.wait_for(hold, std::chrono::milliseconds(timeout_ms),
                                        [&] { return state.shared->held == 0; });
   }
@@ -262,7 +262,7 @@ int FinishShots(int timeout_ms) {
 
 int ShotsInHand() {
   if (!state.shared) return 0;
-  std::lock_guard<std::mutex> hold(state.shared->lock);
+  std::lock_guard<runtime::ThreadLock> hold(state.shared->lock);
   return state.shared->held;
 }
 

@@ -3,21 +3,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
 #include "services/background_thread.h"
+#include "services/thread_sync.h"
 
 namespace ekranix::imaging {
 
 namespace {
 
 struct HelperPool {
-  std::mutex calls;  // held by the call that has the helpers
-  std::mutex lock;   // guards the rest
-  std::condition_variable wake;  // a call has seats for helpers
-  std::condition_variable left;  // a helper returned from a call's work
+  runtime::ThreadLock calls;  // held by the call that has the helpers
+  runtime::ThreadLock lock;   // guards the rest
+  runtime::ThreadCondition wake;  // a call has seats for helpers
+  runtime::ThreadCondition left;  // a helper returned from a call's work
   void (*work)(void* context) = nullptr;
   void* context = nullptr;
   std::uint64_t call = 0;  // the number of the latest call (from 1): a helper takes one seat of each at most
@@ -28,8 +28,8 @@ struct HelperPool {
 // The encoders' threads waiting while presses copy the screen.
 struct StandAside {
   std::atomic<int> scopes{0};  // EncodersStandAside scopes open
-  std::mutex lock;
-  std::condition_variable over;  // the last scope closed
+  runtime::ThreadLock lock;
+  runtime::ThreadCondition over;  // the last scope closed
 };
 struct HelperThreadsState {
   HelperPool* pool = nullptr;  // made once, never freed: its threads outlive every caller
@@ -51,7 +51,7 @@ StandAside& Aside() {
 
 void RunHelper(void* context) {
   auto& pool = *static_cast<HelperPool*>(context);
-  std::unique_lock<std::mutex> hold(pool.lock);
+  std::unique_lock<runtime::ThreadLock> hold(pool.lock);
   for (std::uint64_t served = 0;;) {  // none yet
     pool.wake.wait(hold, [&] { return pool.seats > 0 && pool.call != served; });
     served = pool.call;
@@ -71,14 +71,14 @@ void RunHelper(void* context) {
 
 void StartHelperThreads(int count) {
   HelperPool& pool = Pool();
-  std::lock_guard<std::mutex> hold(pool.lock);
+  std::lock_guard<runtime::ThreadLock> hold(pool.lock);
   while (pool.threads < count && runtime::StartBackgroundThread(RunHelper, &pool, HELPER_STACK_RESERVE))
     ++pool.threads;
 }
 
 int StartedHelperThreads() {
   HelperPool& pool = Pool();
-  std::lock_guard<std::mutex> hold(pool.lock);
+  std::lock_guard<runtime::ThreadLock> hold(pool.lock);
   return pool.threads;
 }
 
@@ -86,14 +86,14 @@ HelperCall::HelperCall(int wanted) {
   HelperPool& pool = Pool();
   pool.calls.lock();
   StartHelperThreads(wanted);
-  std::lock_guard<std::mutex> hold(pool.lock);
+  std::lock_guard<runtime::ThreadLock> hold(pool.lock);
   seats_ = std::max(0, std::min(wanted, pool.threads));
 }
 
 void HelperCall::Run(void (*work)(void* context), void* context) {
   HelperPool& pool = Pool();
   {
-    std::lock_guard<std::mutex> hold(pool.lock);
+    std::lock_guard<runtime::ThreadLock> hold(pool.lock);
     if (running_ || !work || seats_ == 0) return;
     running_ = true;
     ++pool.call;
@@ -108,7 +108,7 @@ void HelperCall::Run(void (*work)(void* context), void* context) {
 HelperCall::~HelperCall() {
   HelperPool& pool = Pool();
   {
-    std::unique_lock<std::mutex> hold(pool.lock);
+    std::unique_lock<runtime::ThreadLock> hold(pool.lock);
     pool.seats = 0;
     pool.left.wait(hold, [&] { return pool.working == 0; });
     pool.work = nullptr;
@@ -129,14 +129,14 @@ EncodersStandAside::~EncodersStandAside() {
   StandAside& aside = Aside();
   // Under the lock, so that an encoder between its look at the count and its wait does
   // not miss the wake.
-  std::lock_guard<std::mutex> hold(aside.lock);
+  std::lock_guard<runtime::ThreadLock> hold(aside.lock);
   if (aside.scopes.fetch_sub(1) == 1) aside.over.notify_all();
 }
 
 void StandAsideWhenAsked() {
   StandAside& aside = Aside();
   if (aside.scopes.load() == 0) return;
-  std::unique_lock<std::mutex> hold(aside.lock);
+  std::unique_lock<runtime::ThreadLock> hold(aside.lock);
   aside.over.wait_for(hold, STAND_ASIDE_LONGEST, [&] { return aside.scopes.load() == 0; });
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 
 #include "imaging/helper_threads.h"
 #include "services/open_file.h"
+#include "services/thread_sync.h"
 
 static_assert(JPEG_LIB_VERSION == 62, "the libjpeg 6b interface");
 #ifndef JCS_EXTENSIONS
@@ -165,9 +165,9 @@ struct StripJob {
   std::atomic<int> nextToTake{0};
   std::atomic<int> written{0};
   std::atomic<bool> failed{false};
-  std::mutex lock;
-  std::condition_variable stripDone;  // for the writer, while writerWaiting
-  std::condition_variable roomMade;   // for the helpers counted in helpersWaiting
+  runtime::ThreadLock lock;
+  runtime::ThreadCondition stripDone;  // for the writer, while writerWaiting
+  runtime::ThreadCondition roomMade;   // for the helpers counted in helpersWaiting
   std::atomic<bool> writerWaiting{false};
   std::atomic<int> helpersWaiting{0};
 };
@@ -443,13 +443,13 @@ int TakeStrip(StripJob& job) {
 // at what it waits for, and a helper looks at the flag after it has marked its strip.
 void WakeWriter(StripJob& job) {
   if (!job.writerWaiting.load()) return;
-  std::lock_guard<std::mutex> hold(job.lock);
+  std::lock_guard<runtime::ThreadLock> hold(job.lock);
   job.stripDone.notify_one();
 }
 
 void WakeHelpers(StripJob& job) {
   if (job.helpersWaiting.load() == 0) return;
-  std::lock_guard<std::mutex> hold(job.lock);
+  std::lock_guard<runtime::ThreadLock> hold(job.lock);
   job.roomMade.notify_all();
 }
 
@@ -485,7 +485,7 @@ void RunStripHelper(void* context) {
       if (!MakeStrip(coder, job, index)) break;
       continue;
     }
-    std::unique_lock<std::mutex> hold(job.lock);
+    std::unique_lock<runtime::ThreadLock> hold(job.lock);
     job.helpersWaiting.fetch_add(1);
     job.roomMade.wait(hold, [&] {
       const int next = job.nextToTake.load();
@@ -528,7 +528,7 @@ bool RunStripWriter(StripJob& job) {
       MakeStrip(coder, job, index);
       continue;
     }
-    std::unique_lock<std::mutex> hold(job.lock);
+    std::unique_lock<runtime::ThreadLock> hold(job.lock);
     job.writerWaiting.store(true);
     job.stripDone.wait(hold, [&] { return job.failed.load() || strip.done.load(); });
     job.writerWaiting.store(false);

@@ -1,7 +1,6 @@
 #include "imaging/parallel_deflate.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "imaging/helper_threads.h"
+#include "services/thread_sync.h"
 
 #include <zlib.h>
 
@@ -63,8 +63,8 @@ struct Shared {
   std::size_t blockCount;
   std::size_t window;  // blocks taken and not yet written, at most
   Block* blocks;
-  std::mutex lock;
-  std::condition_variable changed;
+  runtime::ThreadLock lock;
+  runtime::ThreadCondition changed;
   std::size_t nextToTake = 0;
   std::size_t written = 0;
   std::size_t workers = 1;  // the writer and the helpers given a seat in the call
@@ -164,7 +164,7 @@ std::size_t TakeBlock(Shared& shared) {
 void RunWorker(Shared& shared, bool writer) {
   const DeflateAllocator* allocator = shared.allocator;
   auto* staging = static_cast<unsigned char*>(allocator->allocate(allocator->context, DEFLATE_DICTIONARY_SIZE));
-  std::unique_lock<std::mutex> hold(shared.lock);
+  std::unique_lock<runtime::ThreadLock> hold(shared.lock);
   if (!staging) shared.failed = true;
   ++shared.ready;
   shared.changed.notify_all();
