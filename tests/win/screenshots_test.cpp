@@ -781,7 +781,9 @@ TEST_F(ScreenshotCommandsTest, APressWhileTheLastGrabIsWritten_KeepsItAsTheSpare
   std::vector<std::wstring> names;
   const auto shoot_showing = [&](std::uint32_t colour) {
     const PictureWindow shown(MakePicture(kWidth, kHeight, [colour](int, int) { return colour; }), kLeft, kTop);
-    LetTheScreenSettle();
+    const int x = kLeft + kWidth / 2, y = kTop + kHeight / 2;
+    ASSERT_TRUE(PumpMessagesUntil([&] { return ScreenPixels(x, y, 1, 1).at(0, 0) == colour; }, 20000))
+        << "the window's colour never reached the screen";
     std::vector<std::wstring> before = folder.Files();
     ShootWholeScreen();
     grabs.push_back(LastGrab().bitmap);

@@ -89,9 +89,12 @@ TEST(ThreadCondition, NotifyAllWakesEveryWaiter) {
       go.wait(hold, [&] { return open; });
       ++through;
     });
-  for (int tries = 0; tries < 20000; ++tries) {  // until all six are inside their wait
+  // Until all six are inside their wait (they count themselves under the lock and wait
+  // without letting it go in between), however slowly the threads start.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (bool all = false; !all && std::chrono::steady_clock::now() < give_up; std::this_thread::yield()) {
     std::lock_guard<ThreadLock> hold(lock);
-    if (waiting == 6) break;
+    all = waiting == 6;
   }
   {
     std::lock_guard<ThreadLock> hold(lock);
